@@ -1,0 +1,66 @@
+// The wall clock: UTC time and the matching local time. Core code reads time only through this.
+#pragma once
+
+#include <QtGlobal>
+
+// Local calendar time with milliseconds, as the log stamps and headers need it.
+struct LocalDateTime {
+    int year = 0;        // four digits
+    int month = 0;       // 1-12
+    int day = 0;         // 1-31
+    int hour = 0;        // 0-23
+    int minute = 0;
+    int second = 0;
+    int millisecond = 0;
+    int dayOfWeek = 0;   // 0 = Sunday
+};
+
+class Clock {
+public:
+    virtual ~Clock() = default;
+    // Milliseconds since 1 January 1970 UTC.
+    virtual qint64 utcMilliseconds() const = 0;
+    // Local time of the given UTC instant.
+    virtual LocalDateTime toLocal(qint64 utcMs) const = 0;
+
+    // Whole seconds since 1970 (rounded toward minus infinity, so the two stay consistent).
+    qint64 utcSeconds() const;
+    LocalDateTime localTime() const { return toLocal(utcMilliseconds()); }
+};
+
+// The system clock and the system's time zone.
+class SystemClock : public Clock {
+public:
+    qint64 utcMilliseconds() const override;
+    LocalDateTime toLocal(qint64 utcMs) const override;
+};
+
+// A clock for tests: set, advanced and jumped by hand, with a fixed offset from UTC for local time.
+class ManualClock : public Clock {
+public:
+    explicit ManualClock(qint64 utcMs = 1780000000000LL, int utcOffsetSeconds = 0)
+        : nowMs(utcMs), offsetSeconds(utcOffsetSeconds) {}
+
+    qint64 utcMilliseconds() const override { return nowMs; }
+    LocalDateTime toLocal(qint64 utcMs) const override;
+
+    void setUtcMilliseconds(qint64 ms) { nowMs = ms; }
+    void setUtcSeconds(qint64 s) { nowMs = s * 1000; }
+    // Sets the clock so that local time reads the given calendar time.
+    void setLocal(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int ms = 0);
+    void advanceMilliseconds(qint64 ms) { nowMs += ms; }
+    void advanceSeconds(qint64 s) { nowMs += s * 1000; }
+    // A change of the PC's clock: the same as advancing, named for what a test means.
+    void jumpSeconds(qint64 s) { nowMs += s * 1000; }
+    void setUtcOffsetSeconds(int s) { offsetSeconds = s; }
+
+private:
+    qint64 nowMs;
+    int offsetSeconds;
+};
+
+// Calendar helpers shared by the clocks (proleptic Gregorian, UTC).
+namespace CivilTime {
+qint64 daysFromCivil(int year, int month, int day);
+LocalDateTime fromSecondsUtc(qint64 seconds, int millisecond);
+}

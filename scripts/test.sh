@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Sets up, builds and runs every test: once in a normal build with warnings as errors, once under the
+# address and undefined-behaviour sanitizers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+
+export QT_QPA_PLATFORM=offscreen
+jobs=$(nproc)
+
+bash scripts/build.sh build-test -DVEXA_WERROR=ON
+(cd build-test && ctest --output-on-failure --parallel "$jobs" --timeout 600)
+
+bash scripts/build.sh build-asan -DVEXA_WERROR=ON -DVEXA_SANITIZE=ON -DVEXA_BENCHMARKS=OFF
+export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+(cd build-asan && ctest --output-on-failure --parallel "$jobs" --timeout 900)

@@ -1,0 +1,87 @@
+// The manual clock's local time and the virtual scheduler's firing order.
+#include "platform/Clock.h"
+#include "platform/VirtualScheduler.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+TEST(ManualClock, LocalTimeFollowsTheOffsetAndStaysConsistentWithUtc)
+{
+    ManualClock clock(0, 3600);
+    clock.setLocal(2026, 12, 31, 23, 59, 59, 999);
+    LocalDateTime t = clock.localTime();
+    EXPECT_EQ(t.year, 2026);
+    EXPECT_EQ(t.month, 12);
+    EXPECT_EQ(t.day, 31);
+    EXPECT_EQ(t.hour, 23);
+    EXPECT_EQ(t.second, 59);
+    EXPECT_EQ(t.millisecond, 999);
+    EXPECT_EQ(t.dayOfWeek, 4); // a Thursday
+    clock.advanceMilliseconds(1);
+    t = clock.localTime();
+    EXPECT_EQ(t.year, 2027);
+    EXPECT_EQ(t.month, 1);
+    EXPECT_EQ(t.day, 1);
+    EXPECT_EQ(t.hour, 0);
+    EXPECT_EQ(clock.utcSeconds() % 86400, 23 * 3600); // one hour behind local midnight
+}
+
+TEST(ManualClock, NegativeTimesRoundDown)
+{
+    ManualClock clock(-1);
+    EXPECT_EQ(clock.utcSeconds(), -1);
+    EXPECT_EQ(clock.localTime().year, 1969);
+    EXPECT_EQ(clock.localTime().millisecond, 999);
+}
+
+TEST(VirtualScheduler, FiresDueTimersInOrderAndRestartsThem)
+{
+    ManualClock clock(1000000);
+    VirtualScheduler scheduler(clock);
+    std::vector<std::pair<int, qint64>> fired;
+    int owner = 0;
+    scheduler.startTimer(&owner, 1, 500, [&] { fired.push_back({1, clock.utcMilliseconds() - 1000000}); });
+    scheduler.startTimer(&owner, 2, 1000, [&] { fired.push_back({2, clock.utcMilliseconds() - 1000000}); });
+    scheduler.advance(2000);
+    const std::vector<std::pair<int, qint64>> expected {{1, 500}, {1, 1000}, {2, 1000}, {1, 1500}, {1, 2000}, {2, 2000}};
+    EXPECT_EQ(fired, expected);
+    EXPECT_EQ(clock.utcMilliseconds(), 1002000);
+
+    fired.clear();
+    scheduler.stopTimer(&owner, 1);
+    EXPECT_FALSE(scheduler.isTimerActive(&owner, 1));
+    scheduler.advance(1000);
+    EXPECT_EQ(fired, (std::vector<std::pair<int, qint64>> {{2, 3000}}));
+}
+
+TEST(VirtualScheduler, CallbackMayAdvanceWhileABoxIsOpen)
+{
+    ManualClock clock(0);
+    VirtualScheduler scheduler(clock);
+    int owner = 0;
+    int ticks = 0;
+    bool boxOpened = false;
+    scheduler.startTimer(&owner, 1, 1000, [&] {
+        ++ticks;
+        if (!boxOpened) {
+            boxOpened = true;
+            scheduler.advance(3000); // a modal box in which ticks go on
+        }
+    });
+    scheduler.advance(2000);
+    EXPECT_EQ(clock.utcMilliseconds(), 4000); // the nested wait moved time past the outer target
+    EXPECT_EQ(ticks, 4);
+}
+
+TEST(VirtualScheduler, CallbackMayStopItsOwnTimer)
+{
+    ManualClock clock(0);
+    VirtualScheduler scheduler(clock);
+    int owner = 0;
+    int calls = 0;
+    scheduler.startTimer(&owner, 7, 50, [&] { ++calls; scheduler.stopTimer(&owner, 7); });
+    scheduler.advance(500);
+    EXPECT_EQ(calls, 1);
+    EXPECT_EQ(scheduler.activeTimerCount(), 0);
+}

@@ -126,7 +126,7 @@ double SimulatedInstrument::coolingTimeConstant() const
     // Seconds for the oven to lose 63 % of its excess over the room: the open door with the cooling
     // fan blowing is what power cooling relies on.
     if (door)
-        return coolingFan ? 400.0 : 900.0;
+        return coolingFan ? 360.0 : 900.0;
     if (coolingFan)
         return 1200.0;
     return recirculationFan ? 1800.0 : 2400.0;
@@ -422,64 +422,28 @@ LiquidRecord& SimulatedInstrument::liquidRecord()
     return liquid;
 }
 
-double SimulatedInstrument::pumpVolume(int pump)
+SimulatedPump& SimulatedInstrument::pump(int p)
 {
     sync();
-    return pumps[index(pump)].volume();
+    return pumps[index(p)];
 }
 
-bool SimulatedInstrument::pumpRunning(int pump)
+void SimulatedInstrument::setStallPressure(double psi)
 {
     sync();
-    return pumps[index(pump)].running();
+    stallPsi = psi;
 }
 
-double SimulatedInstrument::pumpRate(int pump)
+void SimulatedInstrument::setReactorBackPressure(double psiPerMlMin)
 {
     sync();
-    return pumps[index(pump)].rate();
+    reactorBackPressure = psiPerMlMin;
 }
 
-double SimulatedInstrument::pumpPressure(int pump)
+void SimulatedInstrument::setOpenLineBackPressure(double psiPerMlMin)
 {
     sync();
-    return pumps[index(pump)].pressure();
-}
-
-void SimulatedInstrument::setPumpVolume(int pump, double ml)
-{
-    sync();
-    pumps[index(pump)].setVolume(ml);
-}
-
-void SimulatedInstrument::setPumpPressure(int pump, double psi)
-{
-    sync();
-    pumps[index(pump)].setPressure(psi);
-}
-
-void SimulatedInstrument::stopPump(int pump)
-{
-    sync();
-    pumps[index(pump)].stop();
-}
-
-void SimulatedInstrument::setPumpStalled(int pump, bool on)
-{
-    sync();
-    pumps[index(pump)].setStalled(on);
-}
-
-void SimulatedInstrument::setStiffness(int pump, double psiPerMl)
-{
-    sync();
-    pumps[index(pump)].setStiffness(psiPerMl);
-}
-
-void SimulatedInstrument::setLeak(int pump, double psiPerMinute)
-{
-    sync();
-    pumps[index(pump)].setLeak(psiPerMinute);
+    openLineBackPressure = psiPerMlMin;
 }
 
 void SimulatedInstrument::setReactorBlocked(bool on)
@@ -488,64 +452,16 @@ void SimulatedInstrument::setReactorBlocked(bool on)
     reactorBlocked = on;
 }
 
-int SimulatedInstrument::valvePosition(int valve)
+SimulatedValve& SimulatedInstrument::valve(int v)
 {
     sync();
-    return valves[index(valve)].positionByte();
+    return valves[index(v)];
 }
 
-bool SimulatedInstrument::valveBusy(int valve)
+SimulatedHeater& SimulatedInstrument::heater(int h)
 {
     sync();
-    return valves[index(valve)].busy();
-}
-
-void SimulatedInstrument::setValvePosition(int valve, int position)
-{
-    sync();
-    valves[index(valve)].setPosition(position);
-}
-
-void SimulatedInstrument::setValveFault(int valve, SimulatedValve::Fault fault)
-{
-    sync();
-    valves[index(valve)].setFault(fault);
-}
-
-void SimulatedInstrument::setValveStuck(int valve, bool on)
-{
-    sync();
-    valves[index(valve)].setStuck(on);
-}
-
-double SimulatedInstrument::heaterTemperature(int heater)
-{
-    sync();
-    return (heater == ReactorHeater ? reactor : column).temperature();
-}
-
-double SimulatedInstrument::heaterSetpoint(int heater)
-{
-    sync();
-    return (heater == ReactorHeater ? reactor : column).setpoint();
-}
-
-bool SimulatedInstrument::heaterControlOn(int heater)
-{
-    sync();
-    return (heater == ReactorHeater ? reactor : column).controlOn();
-}
-
-double SimulatedInstrument::columnHeaterBlockTemperature()
-{
-    sync();
-    return column.blockTemperature();
-}
-
-void SimulatedInstrument::setHeaterTemperature(int heater, double degrees)
-{
-    sync();
-    (heater == ReactorHeater ? reactor : column).setTemperature(degrees);
+    return h == ReactorHeater ? reactor : column;
 }
 
 void SimulatedInstrument::setRoomTemperature(double degrees)

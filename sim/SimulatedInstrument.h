@@ -36,50 +36,30 @@ public:
     const SimulatedDisplay& display() const { return screen; }
 
     // --- Pumps (0 and 1, as on the wire) ---
-    double pumpVolume(int pump);
-    bool pumpRunning(int pump);
-    double pumpRate(int pump);
-    // Pressure at the pump outlet in psi, whatever the display units.
-    double pumpPressure(int pump);
-    void setPumpVolume(int pump, double ml);
-    void setPumpPressure(int pump, double psi);
-    // The pump stops by itself now, as when it is blocked or reset.
-    void stopPump(int pump);
-    // A stalled pump takes its start commands and does not move.
-    void setPumpStalled(int pump, bool on);
-    // Pressure rise on a dead end per ml pushed in (default 1000 psi/ml).
-    void setStiffness(int pump, double psiPerMl);
-    // Pressure lost per minute on a dead end (default 0.5 psi/min).
-    void setLeak(int pump, double psiPerMinute);
+    // The pump brought up to the present time, to read or to change (volume, pressure in psi whatever
+    // the display units, stop by itself, stall, stiffness, leak).
+    SimulatedPump& pump(int p);
     // The motor stalls against this pressure (default 1000 psi).
-    void setStallPressure(double psi) { stallPsi = psi; }
+    void setStallPressure(double psi);
     // Back pressure of the reactor line per ml/min of flow (default 20), and of the bottle and waste
     // lines (default 0.1).
-    void setReactorBackPressure(double psiPerMlMin) { reactorBackPressure = psiPerMlMin; }
-    void setOpenLineBackPressure(double psiPerMlMin) { openLineBackPressure = psiPerMlMin; }
+    void setReactorBackPressure(double psiPerMlMin);
+    void setOpenLineBackPressure(double psiPerMlMin);
     // A blocked union at the end of the reactor: the REACTOR position becomes a dead end.
     void setReactorBlocked(bool on);
     // The pressure transducer of a pump is not connected: the status reports -1000.
     void setPressureSensorMissing(int pump, bool on) { pressureMissing[index(pump)] = on; }
 
     // --- Valves (0 and 1) ---
-    int valvePosition(int valve);
-    bool valveBusy(int valve);
+    // The valve brought up to the present time: its position, a rest position set at once, the fault
+    // states 10 and 15 and the lost position 6, or stuck (busy for ever after its next command).
+    SimulatedValve& valve(int v);
     // How long a valve stays busy after a command (default 1500 ms).
     void setValveBusyMs(double ms) { valveBusyMs = ms; }
-    // Puts a valve at rest at a position at once.
-    void setValvePosition(int valve, int position);
-    // Error states 10 and 15, or the lost position 6; None clears the fault.
-    void setValveFault(int valve, SimulatedValve::Fault fault);
-    // A stuck valve is busy for ever after its next command.
-    void setValveStuck(int valve, bool on);
 
     // --- Heaters (SimProtocol::ReactorHeater 0, ColumnHeater 1), door, fans, relay ---
-    double heaterTemperature(int heater);
-    double heaterSetpoint(int heater);
-    bool heaterControlOn(int heater);
-    double columnHeaterBlockTemperature();
-    void setHeaterTemperature(int heater, double degrees);
+    // The heater brought up to the present time (temperature, set point, control, block temperature).
+    SimulatedHeater& heater(int h);
     void setRoomTemperature(double degrees);
     // The temperature sensor of a heater is not connected: the status reports -1000.
     void setTemperatureSensorMissing(int heater, bool on) { temperatureMissing[heater == 0 ? 0 : 1] = on; }

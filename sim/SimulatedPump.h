@@ -19,6 +19,7 @@ public:
     void start(bool dispense, double rateMlMin);
     // MOVE_PUMP_TO_VOLUME: move towards `volumeMl` (either way) and stop there.
     void moveTo(double volumeMl, double rateMlMin);
+    // PUMP_STOP, or the pump stopping by itself (blocked, reset).
     void stop();
 
     // Milliseconds of motion left until the syringe reaches where it stops by itself; negative when idle.
@@ -43,8 +44,11 @@ public:
 
     void setVolume(double ml) { volumeMl = ml; }
     void setPressure(double psi) { pressurePsi = psi; }
+    // Pressure rise on a dead end per ml pushed in (default 1000 psi/ml).
     void setStiffness(double psiPerMl) { stiffnessPsiPerMl = psiPerMl; }
+    // Pressure lost per minute on a dead end (default 0.5 psi/min).
     void setLeak(double psiPerMinute) { leakPsiPerMinute = psiPerMinute; }
+    // A stalled pump takes its start commands and does not move.
     void setStalled(bool on);
     bool stalled() const { return isStalled; }
 

@@ -15,8 +15,8 @@ class Pump : public SimFixture {};
 
 TEST_F(Pump, EmptiesAtTheCommandedRateAndRaisesTheEmptySensor)
 {
-    sim.setPumpVolume(0, 10.0);
-    sim.setValvePosition(0, SimProtocol::Waste);
+    sim.pump(0).setVolume(10.0);
+    sim.valve(0).setPosition(SimProtocol::Waste);
     pumpStart(0, 2.0f, true);
 
     advanceSeconds(60);
@@ -70,8 +70,8 @@ TEST_F(Pump, MovesAsCommanded)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        sim.setValvePosition(0, SimProtocol::Reagent);
-        sim.setPumpVolume(0, c.startMl);
+        sim.valve(0).setPosition(SimProtocol::Reagent);
+        sim.pump(0).setVolume(c.startMl);
         if (c.code == 18)
             pumpStart(0, c.rate, c.empty);
         else
@@ -89,10 +89,10 @@ TEST_F(Pump, MovesAsCommanded)
 
 TEST_F(Pump, StopHaltsTheSyringeWhereItIsAndPumpsMoveIndependently)
 {
-    sim.setPumpVolume(0, 0.0);
-    sim.setPumpVolume(1, 70.0);
-    sim.setValvePosition(0, SimProtocol::Reagent);
-    sim.setValvePosition(1, SimProtocol::Reactor);
+    sim.pump(0).setVolume(0.0);
+    sim.pump(1).setVolume(70.0);
+    sim.valve(0).setPosition(SimProtocol::Reagent);
+    sim.valve(1).setPosition(SimProtocol::Reactor);
     pumpStart(0, 6.0f, false);
     pumpStart(1, 0.5f, true);
     advanceSeconds(30);
@@ -108,18 +108,18 @@ TEST_F(Pump, StopHaltsTheSyringeWhereItIsAndPumpsMoveIndependently)
 
 TEST_F(Pump, StoppedOrStalledByItself)
 {
-    sim.setPumpVolume(0, 20.0);
-    sim.setValvePosition(0, SimProtocol::Waste);
+    sim.pump(0).setVolume(20.0);
+    sim.valve(0).setPosition(SimProtocol::Waste);
     pumpStart(0, 10.0f, true);
     advanceSeconds(6);
-    sim.stopPump(0); // blocked in mid-move
+    sim.pump(0).stop(); // blocked in mid-move
     advanceSeconds(6);
     Bytes r = status();
     EXPECT_EQ(r[State], 0);
     EXPECT_EQ(r[Direction], 2);
     EXPECT_NEAR(f32(r, Position), 19.0f, 1e-4);
 
-    sim.setPumpStalled(0, true);
+    sim.pump(0).setStalled(true);
     pumpStart(0, 10.0f, true);
     advanceSeconds(6);
     r = status();
@@ -130,7 +130,7 @@ TEST_F(Pump, StoppedOrStalledByItself)
 TEST_F(Pump, OnePumpInstrumentTakesPump2CommandsAndDoesNothing)
 {
     sim.setOnePumpSystem(true);
-    sim.setPumpVolume(1, 30.0);
+    sim.pump(1).setVolume(30.0);
     EXPECT_EQ(pumpStart(1, 5.0f, true)[2], 1);
     EXPECT_EQ(valveTo(1, SimProtocol::Waste)[2], 1);
     advanceSeconds(10);
@@ -191,34 +191,47 @@ TEST_F(Valve, FaultStatesAreReportedAndKeepTheValveWhereItIs)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.state * 10 + c.position);
-        sim.setValvePosition(1, SimProtocol::Reagent);
-        sim.setValveFault(1, c.fault);
+        sim.valve(1).setPosition(SimProtocol::Reagent);
+        sim.valve(1).setFault(c.fault);
         EXPECT_EQ(valveTo(1, SimProtocol::Reactor)[2], 1); // taken, not carried out
         advanceSeconds(10);
         const Bytes r = status();
         EXPECT_EQ(r[ValveState + Valve2], c.state);
         EXPECT_EQ(r[ValvePosition + Valve2], c.position);
         EXPECT_EQ(r[ValveState], 0); // valve 1 untouched
-        sim.setValveFault(1, SimulatedValve::Fault::None);
+        sim.valve(1).setFault(SimulatedValve::Fault::None);
         EXPECT_EQ(status()[ValvePosition + Valve2], 1);
     }
 }
 
 TEST_F(Valve, AStuckValveNeverArrivesAndInitializeBringsALostValveHome)
 {
-    sim.setValveStuck(0, true);
+    sim.valve(0).setStuck(true);
     valveTo(0, SimProtocol::Reactor);
     advanceSeconds(3600);
     EXPECT_EQ(status()[ValveState], 3);
-    sim.setValveStuck(0, false);
+    sim.valve(0).setStuck(false);
     advanceSeconds(0.001);
     EXPECT_EQ(status()[ValvePosition], 5);
 
-    sim.setValveFault(0, SimulatedValve::Fault::Lost);
+    sim.valve(0).setFault(SimulatedValve::Fault::Lost);
     send({0, 21, 0}); // VALVE_INITIALIZE
     advanceSeconds(2);
     const Bytes r = status();
     EXPECT_EQ(r[ValveState], 0);
     EXPECT_EQ(r[ValvePosition], 0);
     EXPECT_EQ(r[ValveSensor2], 1); // at HOME
+}
+
+TEST_F(Pump, AClockSetBackMovesNothingBackwards)
+{
+    sim.pump(0).setVolume(10.0);
+    sim.valve(0).setPosition(SimProtocol::Waste);
+    pumpStart(0, 1.0f, true);
+    advanceSeconds(60);
+    EXPECT_NEAR(f32(status(), Position), 9.0f, 1e-4);
+    clock.jumpSeconds(-3600);
+    EXPECT_NEAR(f32(status(), Position), 9.0f, 1e-4);
+    advanceSeconds(60);
+    EXPECT_NEAR(f32(status(), Position), 8.0f, 1e-4);
 }

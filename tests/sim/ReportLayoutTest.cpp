@@ -27,10 +27,10 @@ class ReportLayout : public SimFixture {};
 
 TEST_F(ReportLayout, StatusCarriesDisplayPumpsValvesAndTemperaturesAtTheirOffsets)
 {
-    sim.setPumpVolume(0, 12.5);
-    sim.setPumpVolume(1, 70.0);
-    sim.setValvePosition(0, 4);
-    sim.setValvePosition(1, 1);
+    sim.pump(0).setVolume(12.5);
+    sim.pump(1).setVolume(70.0);
+    sim.valve(0).setPosition(4);
+    sim.valve(1).setPosition(1);
 
     Bytes expected = report({0, 5, 1, 4, 1}); // display present, its firmware minor 4, major 1
     expected[5] = 0;                           // pump 1 State idle
@@ -57,7 +57,7 @@ TEST_F(ReportLayout, StatusCarriesDisplayPumpsValvesAndTemperaturesAtTheirOffset
 TEST_F(ReportLayout, StatusWithoutDisplayZeroesItsFirmwareBytesAndKeepsTheOffsets)
 {
     sim.setDisplayPresent(false);
-    sim.setPumpVolume(0, 12.5);
+    sim.pump(0).setVolume(12.5);
     const Bytes r = status();
     EXPECT_EQ(r[2], 0);
     EXPECT_EQ(r[3], 0);
@@ -102,9 +102,9 @@ TEST_F(ReportLayout, FirmwareFactoryAndUserConfiguration)
 
 TEST_F(ReportLayout, PressureUnitsChangeTheUserConfigurationButStatusStaysInPsi)
 {
-    sim.setPumpPressure(0, 470.0);
-    sim.setValvePosition(0, 0); // dead end: the pressure holds (no leak below)
-    sim.setLeak(0, 0.0);
+    sim.pump(0).setPressure(470.0);
+    sim.valve(0).setPosition(0); // dead end: the pressure holds (no leak below)
+    sim.pump(0).setLeak(0.0);
     EXPECT_EQ(send({0, 36, 1}), report({0, 36, 1}));
     EXPECT_EQ(send({0, 33})[18], 1);
     Bytes r = status();

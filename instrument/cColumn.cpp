@@ -1,5 +1,5 @@
-// The column oven's commands. Each heater command is followed by a column status request, so that
-// bControlOn and Setpoint follow from the instrument's answer.
+// The column oven's commands: heater commands, each followed by a column status request, and the door
+// and fans.
 #include "instrument/cColumn.h"
 
 #include "instrument/CQuellantAPI.h"
@@ -8,10 +8,7 @@
 
 bool cColumn::SetTemperature(float setpoint)
 {
-    Setpoint = setpoint;
-    sendTemperatureControl(owner->isInstrumentEnabled(), setpoint, "SetColumnTemperature at %f");
-    owner->sendGetColumnStatus();
-    return false;
+    return sendSetpoint(setpoint, "SetColumnTemperature at %f");
 }
 
 bool cColumn::bSetHeaterSetpoint(float)
@@ -22,16 +19,12 @@ bool cColumn::bSetHeaterSetpoint(float)
 
 bool cColumn::bTemperatureControlOn()
 {
-    sendTemperatureControl(true, Setpoint, "cColumn::bTemperatureControlOn at %f");
-    owner->sendGetColumnStatus();
-    return false;
+    return sendTemperatureControl(true, Setpoint, "cColumn::bTemperatureControlOn at %f");
 }
 
 bool cColumn::bTemperatureControlOff()
 {
-    sendTemperatureControl(false, Setpoint, "cColumn::bTemperatureControlOff at %f");
-    owner->sendGetColumnStatus();
-    return false;
+    return sendTemperatureControl(false, Setpoint, "cColumn::bTemperatureControlOff at %f");
 }
 
 bool cColumn::sendSwitch(quint8 code, bool on, const char* logText)

@@ -30,7 +30,10 @@ public:
 
 protected:
     ~cHeater() = default;
-    // Queues SET_TEMPERATURE_CTL for this heater with control on or off at `setpoint`; `logFormat` holds
-    // one "%f" for the set point.
-    void sendTemperatureControl(bool controlOn, float setpoint, const char* logFormat);
+    // Queues SET_TEMPERATURE_CTL for this heater with control on or off at `setpoint`, then asks for
+    // the heater's status so that bControlOn and Setpoint follow from the instrument's answer.
+    // `logFormat` holds one "%f" for the set point. Returns false, as the heater commands do.
+    bool sendTemperatureControl(bool controlOn, float setpoint, const char* logFormat);
+    // The set-point command: control on while the instrument is enabled.
+    bool sendSetpoint(float setpoint, const char* logFormat);
 };

@@ -6,10 +6,7 @@
 
 bool cReactor::SetTemperature(float setpoint)
 {
-    Setpoint = setpoint;
-    sendTemperatureControl(owner->isInstrumentEnabled(), setpoint, "cReactor::SetReactorTemperature at %f");
-    owner->sendGetReactorStatus();
-    return false;
+    return sendSetpoint(setpoint, "cReactor::SetReactorTemperature at %f");
 }
 
 bool cReactor::bSetHeaterSetpoint(float)
@@ -20,14 +17,10 @@ bool cReactor::bSetHeaterSetpoint(float)
 
 bool cReactor::bTemperatureControlOn()
 {
-    sendTemperatureControl(true, Setpoint, "cReactor::TemperatureControlOn at %f");
-    owner->sendGetReactorStatus();
-    return false;
+    return sendTemperatureControl(true, Setpoint, "cReactor::TemperatureControlOn at %f");
 }
 
 bool cReactor::bTemperatureControlOff()
 {
-    sendTemperatureControl(false, Setpoint, "cReactor::TemperatureControlOff at %f");
-    owner->sendGetReactorStatus();
-    return false;
+    return sendTemperatureControl(false, Setpoint, "cReactor::TemperatureControlOff at %f");
 }

@@ -92,7 +92,6 @@ private:
     // Between open() and close() a failed file operation is retried on a later line, at most once a
     // minute and at once when the day changes.
     bool running = false;
-    bool retryPending = false;
     qint64 lastAttemptMs = 0;
     LocalDateTime lastAttemptDate;
     // The day whose rollover last moved the files.

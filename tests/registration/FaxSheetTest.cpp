@@ -174,6 +174,7 @@ TEST_F(FaxSheet, ScreenshotForTheReviewer)
 {
     TBrovik& f = openForm();
     fillForm(f);
+    f.State->setText("ZH"); // the test machine has no face for the Japanese letters of the mail tests
     const QString folder = QString(VEXA_BUILD_DIR) + "/screenshots";
     ASSERT_TRUE(QDir().mkpath(folder));
     printDialogs.expectCancel([&] { EXPECT_TRUE(f.faxSheet().grab().save(folder + "/brovik-fax-sheet.png")); });

@@ -5,6 +5,8 @@
 #include "registration/TPrintableBrovik.h"
 
 #include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QProcess>
@@ -133,6 +135,12 @@ TEST_F(FaxSheet, PrintedPdfHoldsTheThirteenLinesTheCompanyAndTheDate)
     };
     for (const QString& e : expected)
         EXPECT_TRUE(anyLineContains(lines, e)) << e.toStdString() << "\n" << lines.join('\n').toStdString();
+
+    // Kept beside the screenshots for a reviewer.
+    const QString kept = QString(VEXA_BUILD_DIR) + "/screenshots/brovik-fax-sheet.pdf";
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(kept).path()));
+    QFile::remove(kept);
+    EXPECT_TRUE(QFile::copy(pdf, kept));
 }
 
 // On paper the sheet keeps its size on the screen: "To:" and "From:" stand 328 pixels apart at 96 dots

@@ -139,8 +139,9 @@ TEST_F(ModelAgainstSimulatorTest, AValveErrorIsAnsweredWithTenHomeDataRequestsAt
     EXPECT_GE(homeData, 10);
     EXPECT_EQ(homeData % 10, 0);
     for (const auto& entry : instrument.history().entries()) {
-        if (entry.code == 25)
+        if (entry.code == 25) {
             EXPECT_EQ(entry.report[2], 1) << entry.text.toStdString();
+        }
     }
     for (const std::string& line : takeLines())
         EXPECT_FALSE(QString::fromStdString(line).startsWith("ERROR")) << line;

@@ -6,11 +6,10 @@
 #include "platform/RegKey.h"
 #include "records/CLogFile.h"
 #include "records/ConfigurationPeers.h"
-#include "records/RegistryText.h"
+#include "records/LeadingInteger.h"
+#include "records/RegistryHelpers.h"
 
 #include <cfloat>
-#include <climits>
-#include <clocale>
 #include <cmath>
 #include <cstdlib>
 
@@ -279,17 +278,5 @@ float CConfiguration::ParseSettingFloat(const QString& text) const
 
 int CConfiguration::ParseSettingInt(const QString& text) const
 {
-    int i = skipSpace(text);
-    bool negative = false;
-    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
-        negative = text[i++] == '-';
-    qint64 value = 0;
-    for (; i < text.size() && isDigit(text[i]); ++i) {
-        value = value * 10 + (text[i].unicode() - '0');
-        if (value > qint64(INT_MAX) + 1)
-            value = qint64(INT_MAX) + 1;
-    }
-    if (negative)
-        return value > INT_MAX ? INT_MIN : int(-value);
-    return value > INT_MAX ? INT_MAX : int(value);
+    return leadingInteger(text);
 }

@@ -47,8 +47,6 @@ public:
     // to 32 bits; 0 when the text does not start with digits.
     int ParseSettingInt(const QString& text) const;
 
-    const PlatformServices& platformServices() const { return services; }
-
     // Not stored.
     QString InstanceName;           // always empty
     int ConnectionType = 3;         // 3 means USB

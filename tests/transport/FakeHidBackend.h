@@ -46,6 +46,13 @@ public:
         return *devices.back();
     }
 
+    // No device listed any more; handles of the old ones must be gone first.
+    void clear()
+    {
+        devices.clear();
+        enumerations = 0;
+    }
+
     std::vector<HidDeviceInfo> enumerate() override
     {
         ++enumerations;

@@ -1,9 +1,12 @@
 // The hidapi backend on this machine, which has no instrument attached: listing works and finds no
 // instrument, opening a path that does not exist fails cleanly, and the link searches without error.
+// And the choice between it and the simulated instrument by VEXA_INSTRUMENT.
 #include "instrument/CCommUSB.h"
 #include "platform/HidApiBackend.h"
 #include "records/CConfiguration.h"
 #include "records/CLogFile.h"
+#include "sim/HidBackendChoice.h"
+#include "sim/SimulatedHidBackend.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
@@ -39,4 +42,30 @@ TEST(HidApiBackend, EnumeratesWithoutAnInstrument)
     usb.link.setHidBackend(&backend);
     EXPECT_FALSE(usb.link.EnsureConnected());
     EXPECT_TRUE(usb.capture.lines.isEmpty());
+}
+
+TEST(HidBackendChoice, TheSimulatorOnlyWhenTheEnvironmentAsksForIt)
+{
+    const QByteArray saved = qgetenv("VEXA_INSTRUMENT");
+    ManualClock clock;
+    struct Case { const char* value; bool simulator; };
+    const Case cases[] = {{"simulator", true}, {"hidapi", false}, {"", false}, {nullptr, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value ? c.value : "(unset)");
+        if (c.value)
+            qputenv("VEXA_INSTRUMENT", c.value);
+        else
+            qunsetenv("VEXA_INSTRUMENT");
+        const std::unique_ptr<HidBackend> backend = chooseHidBackend(clock);
+        auto* simulated = dynamic_cast<SimulatedHidBackend*>(backend.get());
+        EXPECT_EQ(simulated != nullptr, c.simulator);
+        EXPECT_EQ(dynamic_cast<HidApiBackend*>(backend.get()) != nullptr, !c.simulator);
+        if (simulated) {
+            EXPECT_EQ(simulated->enumerate().size(), 1u);
+        }
+    }
+    if (saved.isNull())
+        qunsetenv("VEXA_INSTRUMENT");
+    else
+        qputenv("VEXA_INSTRUMENT", saved);
 }

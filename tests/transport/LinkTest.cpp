@@ -70,6 +70,18 @@ protected:
     }
 
     FakeDevice& instrument() { return hid.add(0x1209, 0x1000, "hid:instrument"); }
+    // A fresh start for one case of a table: the link down without handles, no device listed, nothing
+    // logged or dispatched.
+    void restart()
+    {
+        link.closeConnection();
+        link.DeviceHandle.reset();
+        link.WriteHandle.reset();
+        link.ReadHandle.reset();
+        hid.clear();
+        owner.dispatched.clear();
+        takeLines();
+    }
     void queue(std::initializer_list<int> codes)
     {
         for (int code : codes)
@@ -180,13 +192,10 @@ TEST_F(LinkTest, OnlyADeviceWithBothIdsIsOpened)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeHidBackend listed;
+        restart();
         std::vector<FakeDevice*> devices;
         for (const Listed& d : c.devices)
-            devices.push_back(&listed.add(d.vendor, d.product, d.path));
-        link.setHidBackend(&listed);
-        link.closeConnection();
-        takeLines();
+            devices.push_back(&hid.add(d.vendor, d.product, d.path));
 
         queue({5});
         tick();
@@ -260,11 +269,8 @@ TEST_F(LinkTest, AFailedWriteKeepsTheCommandAtTheFront)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeHidBackend listed;
-        FakeDevice& device = listed.add(0x1209, 0x1000, "hid:instrument");
-        link.setHidBackend(&listed);
-        link.closeConnection();
-        takeLines();
+        restart();
+        FakeDevice& device = instrument();
         c.fault(device);
         queue({5, 15});
 
@@ -281,7 +287,6 @@ TEST_F(LinkTest, AFailedWriteKeepsTheCommandAtTheFront)
         EXPECT_EQ(queuedCodes(), (std::vector<int> {15}));
         ASSERT_EQ(owner.dispatched.size(), 1u);
         EXPECT_EQ(owner.dispatched[0], report(5, 1));
-        owner.dispatched.clear();
     }
 }
 
@@ -320,11 +325,8 @@ TEST_F(LinkTest, AFailedOrShortReadDispatchesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        FakeHidBackend listed;
-        FakeDevice& device = listed.add(0x1209, 0x1000, "hid:instrument");
-        link.setHidBackend(&listed);
-        link.closeConnection();
-        owner.dispatched.clear();
+        restart();
+        FakeDevice& device = instrument();
         device.reads = {{HidReadStatus::Ok, full, 65}, c.read};
         queue({5, 10});
 
@@ -398,13 +400,10 @@ TEST_F(LinkTest, SystemMouseAndKeyboardAreNamedInTheLog)
     const Case cases[] = {{0x01, 0x02, "mouse"}, {0x01, 0x06, "keyboard"}, {0xFF00, 0x01, nullptr}, {0x01, 0x05, nullptr}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.usage);
-        FakeHidBackend listed;
-        FakeDevice& device = listed.add(0x1209, 0x1000, "hid:instrument");
+        restart();
+        FakeDevice& device = instrument();
         device.info.usagePage = c.page;
         device.info.usage = c.usage;
-        link.setHidBackend(&listed);
-        link.closeConnection();
-        takeLines();
 
         EXPECT_TRUE(link.EnsureConnected());
         QStringList expected = SearchLines;
@@ -420,12 +419,10 @@ TEST_F(LinkTest, ReportLengthsStayWithinTheQueueAndTheBuffer)
     const Case cases[] = {{65, 65, 65, 65}, {80, 300, 65, 256}, {9, 9, 9, 9}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.input);
-        FakeHidBackend listed;
-        FakeDevice& device = listed.add(0x1209, 0x1000, "hid:instrument");
+        restart();
+        FakeDevice& device = instrument();
         device.info.outputReportLength = c.output;
         device.info.inputReportLength = c.input;
-        link.setHidBackend(&listed);
-        link.closeConnection();
         queue({5});
         tick();
         EXPECT_EQ(device.writeLengths, (std::vector<int> {c.written}));

@@ -120,7 +120,9 @@ void DdeClient::deliverEvents()
     while (!pending.empty()) {
         const Event event = pending.front();
         pending.erase(pending.begin());
-        const int answer = callback ? callback(event) : 0;
+        // A copy, so a callback that uninitializes the client does not destroy itself while it runs.
+        const Callback current = callback;
+        const int answer = current ? current(event) : 0;
         if (event == Event::AdviseData && answer != 0 && socket.isOpen())
             socket.send(DdeFrame {DdeFrame::Ack, 0, {}});
     }

@@ -103,13 +103,13 @@ bool DdeServer::handle(Conversation& c, const DdeFrame& frame)
     case DdeFrame::Connect: {
         const QString topic = frame.text(1);
         if (!c.topic.isEmpty() || !handlers.acceptTopic || !handlers.acceptTopic(topic)) {
+            emitEvent("refused " + topic); // told before the client hears it, so a test sees it in order
             c.socket.send(DdeFrame {DdeFrame::Refuse, frame.transaction, {}});
-            emitEvent("refused " + topic);
             return false;
         }
         c.topic = topic;
-        c.socket.send(DdeFrame {DdeFrame::ConnectAck, frame.transaction, {}});
         emitEvent("connected " + topic);
+        c.socket.send(DdeFrame {DdeFrame::ConnectAck, frame.transaction, {}});
         if (!adviseData.isEmpty())
             c.socket.send(DdeFrame {DdeFrame::Advise, 0, {DdeFrame::number(1), QByteArray(), adviseData}});
         return true;

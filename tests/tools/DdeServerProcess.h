@@ -84,6 +84,8 @@ public:
 private:
     void readLines()
     {
+        while (process.waitForReadyRead(0)) {
+        }
         partial += QString::fromUtf8(process.readAllStandardOutput());
         qsizetype end;
         while ((end = partial.indexOf('\n')) >= 0) {

@@ -20,7 +20,7 @@ struct PlatformServices {
     FileDialogService* fileDialogs = nullptr;
     UrlOpener* urlOpener = nullptr;
     HelpService* help = nullptr;
-    RegistryDatabase* registry = nullptr; // the current user's registry stand-in (platform/Registry.h)
+    RegistryDatabase* registry = nullptr; // the current user's registry stand-in (platform/RegistryDatabase.h)
     PlatformPaths paths;
     UserLocale locale;
 };

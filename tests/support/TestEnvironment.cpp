@@ -10,6 +10,7 @@ TestEnvironment::TestEnvironment()
     services.fileDialogs = &fileDialogs;
     services.urlOpener = &urlOpener;
     services.help = &help;
+    services.registry = &registry;
     services.paths = PlatformPaths::under(dir.path());
     services.locale = UserLocale::named("en_US");
 }

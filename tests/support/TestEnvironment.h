@@ -1,9 +1,10 @@
-// A complete set of platform services for one test: a temporary folder tree, a manual clock with a
-// virtual scheduler, scripted boxes and fake desktop services.
+// A complete set of platform services for one test: a temporary folder tree with its own registry
+// database, a manual clock with a virtual scheduler, scripted boxes and fake desktop services.
 #pragma once
 
 #include "platform/Clock.h"
 #include "platform/PlatformServices.h"
+#include "platform/RegistryDatabase.h"
 #include "platform/VirtualScheduler.h"
 #include "support/FakeDesktopServices.h"
 #include "support/ScriptedMessageBoxes.h"
@@ -17,6 +18,8 @@ public:
     QString root() const { return dir.path(); }
 
     QTemporaryDir dir;
+    // The registry database lives in the temporary folder, at the path services.paths names.
+    RegistryDatabase registry {PlatformPaths::under(dir.path()).registryFile};
     ManualClock clock;
     VirtualScheduler scheduler {clock};
     ScriptedMessageBoxes messageBoxes;

@@ -1,0 +1,612 @@
+// Registry stand-in on SQLite.
+#include "platform/RegistryDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <sqlite3.h>
+
+RegValue RegValue::string(const QString& text, DWORD type)
+{
+    RegValue v;
+    v.type = type;
+    v.text = text;
+    return v;
+}
+
+RegValue RegValue::dword(DWORD value)
+{
+    RegValue v;
+    v.type = REG_DWORD;
+    v.number = value;
+    return v;
+}
+
+RegValue RegValue::qword(ULONGLONG value)
+{
+    RegValue v;
+    v.type = REG_QWORD;
+    v.number = value;
+    return v;
+}
+
+RegValue RegValue::binary(const QByteArray& bytes)
+{
+    RegValue v;
+    v.type = REG_BINARY;
+    v.bytes = bytes;
+    return v;
+}
+
+// A prepared statement taken from the cache for one use: bound, stepped, then reset on destruction.
+class RegistryDatabase::Statement {
+public:
+    Statement(RegistryDatabase& owner, const char* sql) : owner(owner)
+    {
+        auto found = owner.statements.find(sql);
+        if (found != owner.statements.end()) {
+            stmt = found->second;
+            return;
+        }
+        const int rc = sqlite3_prepare_v2(owner.db, sql, -1, &stmt, nullptr);
+        if (rc != SQLITE_OK) {
+            status = owner.fail(rc);
+            sqlite3_finalize(stmt);
+            stmt = nullptr;
+            return;
+        }
+        owner.statements.emplace(sql, stmt);
+    }
+    ~Statement()
+    {
+        if (stmt) {
+            sqlite3_reset(stmt);
+            sqlite3_clear_bindings(stmt);
+        }
+    }
+    Statement(const Statement&) = delete;
+    Statement& operator=(const Statement&) = delete;
+
+    bool ok() const { return stmt != nullptr; }
+    LONG prepareStatus() const { return status; }
+
+    Statement& bind(int index, qint64 value)
+    {
+        if (stmt)
+            sqlite3_bind_int64(stmt, index, value);
+        return *this;
+    }
+    Statement& bind(int index, const QString& text)
+    {
+        if (stmt) {
+            const QByteArray utf8 = text.toUtf8();
+            sqlite3_bind_text(stmt, index, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        }
+        return *this;
+    }
+    Statement& bindBlob(int index, const QByteArray& bytes)
+    {
+        // A zero-length blob must still be a blob, not NULL.
+        if (stmt)
+            sqlite3_bind_blob(stmt, index, bytes.isEmpty() ? "" : bytes.constData(), int(bytes.size()),
+                              SQLITE_TRANSIENT);
+        return *this;
+    }
+
+    // SQLITE_ROW, SQLITE_DONE or an error code.
+    int step() { return stmt ? sqlite3_step(stmt) : SQLITE_MISUSE; }
+
+    qint64 integer(int column) const { return sqlite3_column_int64(stmt, column); }
+    QString text(int column) const
+    {
+        const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
+        return QString::fromUtf8(data, sqlite3_column_bytes(stmt, column));
+    }
+    QByteArray blob(int column) const
+    {
+        const auto* data = static_cast<const char*>(sqlite3_column_blob(stmt, column));
+        return QByteArray(data, sqlite3_column_bytes(stmt, column));
+    }
+
+private:
+    RegistryDatabase& owner;
+    sqlite3_stmt* stmt = nullptr;
+    LONG status = ERROR_SUCCESS;
+};
+
+// Groups the statements of one operation: a transaction of its own when none is open (immediate for
+// writers, so that the write lock is taken before the first read), else a savepoint.
+class RegistryDatabase::Scope {
+public:
+    Scope(RegistryDatabase& owner, bool writes) : owner(owner)
+    {
+        if (!owner.isOpen()) {
+            status = ERROR_REGISTRY_IO_FAILED;
+            return;
+        }
+        if (owner.depth == 0) {
+            status = owner.exec(writes ? "BEGIN IMMEDIATE" : "BEGIN");
+            outer = true;
+        } else {
+            status = owner.exec("SAVEPOINT operation");
+        }
+        active = status == ERROR_SUCCESS;
+        if (active)
+            ++owner.depth;
+    }
+    ~Scope()
+    {
+        if (active)
+            finish(false);
+    }
+    Scope(const Scope&) = delete;
+    Scope& operator=(const Scope&) = delete;
+
+    LONG status = ERROR_SUCCESS;
+
+    // Ends the scope with the operation's result: kept on success, undone on failure.
+    LONG end(LONG result)
+    {
+        if (!active)
+            return result;
+        const LONG finished = finish(result == ERROR_SUCCESS);
+        return result == ERROR_SUCCESS ? finished : result;
+    }
+
+private:
+    LONG finish(bool keep)
+    {
+        active = false;
+        --owner.depth;
+        if (outer) {
+            const LONG rc = keep ? owner.exec("COMMIT") : ERROR_SUCCESS;
+            if (!keep || rc != ERROR_SUCCESS)
+                owner.exec("ROLLBACK");
+            return rc;
+        }
+        if (!keep)
+            owner.exec("ROLLBACK TO operation");
+        return owner.exec("RELEASE operation");
+    }
+
+    RegistryDatabase& owner;
+    bool outer = false;
+    bool active = false;
+};
+
+RegistryDatabase::RegistryDatabase(const QString& fileName, int busyTimeoutMs)
+    : file(fileName), busyTimeoutMs(busyTimeoutMs)
+{
+    open();
+}
+
+RegistryDatabase::~RegistryDatabase()
+{
+    while (depth > 0)
+        rollbackTransaction();
+    close();
+}
+
+QString RegistryDatabase::fold(const QString& name)
+{
+    return name.toCaseFolded();
+}
+
+bool RegistryDatabase::isOpen()
+{
+    return db != nullptr || open();
+}
+
+bool RegistryDatabase::open()
+{
+    if (db)
+        return true;
+    const QFileInfo info(file);
+    if (!QDir().mkpath(info.absolutePath())) {
+        errorText = QString("cannot create the folder of %1").arg(file);
+        return false;
+    }
+    sqlite3* handle = nullptr;
+    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &handle,
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (rc != SQLITE_OK) {
+        errorText = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString("cannot open %1").arg(file);
+        sqlite3_close(handle);
+        return false;
+    }
+    db = handle;
+    sqlite3_busy_timeout(db, busyTimeoutMs);
+    sqlite3_extended_result_codes(db, 0);
+    if (!createSchema()) {
+        close();
+        return false;
+    }
+    return true;
+}
+
+void RegistryDatabase::close()
+{
+    for (auto& [sql, stmt] : statements)
+        sqlite3_finalize(stmt);
+    statements.clear();
+    if (db)
+        sqlite3_close(db);
+    db = nullptr;
+}
+
+bool RegistryDatabase::createSchema()
+{
+    // Key 1 is HKEY_CURRENT_USER; AUTOINCREMENT keeps the ids of deleted keys from coming back, so an
+    // old handle never reaches a new key.
+    static const char* const statementsToRun[] = {
+        "PRAGMA journal_mode=WAL",
+        "PRAGMA synchronous=NORMAL",
+        "CREATE TABLE IF NOT EXISTS keys("
+        " id INTEGER PRIMARY KEY AUTOINCREMENT,"
+        " parent INTEGER NOT NULL,"
+        " name TEXT NOT NULL,"
+        " folded TEXT NOT NULL)",
+        "CREATE UNIQUE INDEX IF NOT EXISTS keys_by_name ON keys(parent, folded)",
+        "CREATE TABLE IF NOT EXISTS vals("
+        " key INTEGER NOT NULL,"
+        " name TEXT NOT NULL,"
+        " folded TEXT NOT NULL,"
+        " type INTEGER NOT NULL,"
+        " data,"
+        " PRIMARY KEY(key, folded)) WITHOUT ROWID",
+        "INSERT OR IGNORE INTO keys(id, parent, name, folded) VALUES(1, 0, 'HKEY_CURRENT_USER', '')",
+    };
+    for (const char* sql : statementsToRun) {
+        char* message = nullptr;
+        if (sqlite3_exec(db, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+            errorText = QString::fromUtf8(message ? message : sqlite3_errmsg(db));
+            sqlite3_free(message);
+            return false;
+        }
+    }
+    return true;
+}
+
+LONG RegistryDatabase::fail(int sqliteCode)
+{
+    errorText = db ? QString::fromUtf8(sqlite3_errmsg(db)) : QString::fromUtf8(sqlite3_errstr(sqliteCode));
+    const int primary = sqliteCode & 0xff;
+    return (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) ? ERROR_BUSY : ERROR_REGISTRY_IO_FAILED;
+}
+
+LONG RegistryDatabase::countWrite()
+{
+    ++writes;
+    if (writesUntilFailure > 0 && --writesUntilFailure == 0) {
+        errorText = "write failed (test hook)";
+        return ERROR_REGISTRY_IO_FAILED;
+    }
+    return ERROR_SUCCESS;
+}
+
+LONG RegistryDatabase::exec(const char* sql)
+{
+    const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
+    return rc == SQLITE_OK ? ERROR_SUCCESS : fail(rc);
+}
+
+LONG RegistryDatabase::findChild(HKEY parent, const QString& name, HKEY* child)
+{
+    Statement st(*this, "SELECT id FROM keys WHERE parent = ?1 AND folded = ?2");
+    if (!st.ok())
+        return st.prepareStatus();
+    st.bind(1, parent).bind(2, fold(name));
+    const int rc = st.step();
+    if (rc == SQLITE_ROW) {
+        *child = st.integer(0);
+        return ERROR_SUCCESS;
+    }
+    return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : fail(rc);
+}
+
+LONG RegistryDatabase::resolve(HKEY parent, const QStringList& components, HKEY* key)
+{
+    if (parent <= 0)
+        return ERROR_INVALID_HANDLE;
+    if (!keyExists(parent))
+        return ERROR_KEY_DELETED;
+    HKEY current = parent;
+    for (const QString& component : components) {
+        const LONG rc = findChild(current, component, &current);
+        if (rc != ERROR_SUCCESS)
+            return rc;
+    }
+    *key = current;
+    return ERROR_SUCCESS;
+}
+
+bool RegistryDatabase::keyExists(HKEY key)
+{
+    if (!isOpen())
+        return false;
+    Statement st(*this, "SELECT 1 FROM keys WHERE id = ?1");
+    return st.ok() && st.bind(1, key).step() == SQLITE_ROW;
+}
+
+LONG RegistryDatabase::openKey(HKEY parent, const QStringList& components, HKEY* key)
+{
+    Scope scope(*this, false);
+    if (scope.status != ERROR_SUCCESS)
+        return scope.status;
+    return scope.end(resolve(parent, components, key));
+}
+
+LONG RegistryDatabase::createKey(HKEY parent, const QStringList& components, HKEY* key, bool* created)
+{
+    if (created)
+        *created = false;
+    Scope scope(*this, true);
+    if (scope.status != ERROR_SUCCESS)
+        return scope.status;
+    HKEY current = 0;
+    LONG rc = resolve(parent, {}, &current);
+    for (int i = 0; rc == ERROR_SUCCESS && i < components.size(); ++i) {
+        const QString& component = components[i];
+        rc = findChild(current, component, &current);
+        if (rc != ERROR_FILE_NOT_FOUND)
+            continue;
+        rc = countWrite();
+        if (rc != ERROR_SUCCESS)
+            break;
+        Statement st(*this, "INSERT INTO keys(parent, name, folded) VALUES(?1, ?2, ?3)");
+        if (!st.ok()) {
+            rc = st.prepareStatus();
+            break;
+        }
+        const int step = st.bind(1, current).bind(2, component).bind(3, fold(component)).step();
+        if (step != SQLITE_DONE) {
+            rc = fail(step);
+            break;
+        }
+        current = sqlite3_last_insert_rowid(db);
+        if (created)
+            *created = true;
+    }
+    rc = scope.end(rc);
+    if (rc == ERROR_SUCCESS)
+        *key = current;
+    else if (created)
+        *created = false;
+    return rc;
+}
+
+LONG RegistryDatabase::deleteKey(HKEY parent, const QStringList& components, bool recursive)
+{
+    Scope scope(*this, true);
+    if (scope.status != ERROR_SUCCESS)
+        return scope.status;
+    HKEY key = 0;
+    LONG rc = resolve(parent, components, &key);
+    if (rc == ERROR_SUCCESS && key == HKEY_CURRENT_USER)
+        rc = ERROR_ACCESS_DENIED;
+    if (rc == ERROR_SUCCESS && !recursive) {
+        QString first;
+        if (enumKey(key, 0, &first) == ERROR_SUCCESS)
+            rc = ERROR_ACCESS_DENIED;
+    }
+    if (rc == ERROR_SUCCESS)
+        rc = countWrite();
+    if (rc == ERROR_SUCCESS) {
+        static const char* const deletes[] = {
+            "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id)"
+            " DELETE FROM vals WHERE key IN (SELECT id FROM sub)",
+            "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent = sub.id)"
+            " DELETE FROM keys WHERE id IN (SELECT id FROM sub)",
+        };
+        for (const char* sql : deletes) {
+            Statement st(*this, sql);
+            if (!st.ok()) {
+                rc = st.prepareStatus();
+                break;
+            }
+            const int step = st.bind(1, key).step();
+            if (step != SQLITE_DONE) {
+                rc = fail(step);
+                break;
+            }
+        }
+    }
+    return scope.end(rc);
+}
+
+LONG RegistryDatabase::enumKey(HKEY key, int index, QString* name)
+{
+    if (!isOpen())
+        return ERROR_REGISTRY_IO_FAILED;
+    if (index < 0)
+        return ERROR_NO_MORE_ITEMS;
+    Statement st(*this, "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
+    if (!st.ok())
+        return st.prepareStatus();
+    const int rc = st.bind(1, key).bind(2, index).step();
+    if (rc == SQLITE_ROW) {
+        *name = st.text(0);
+        return ERROR_SUCCESS;
+    }
+    return rc == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : fail(rc);
+}
+
+namespace {
+// The stored column back into a value of its type.
+template <typename Row>
+RegValue valueFromRow(const Row& row, DWORD type, int column)
+{
+    RegValue v;
+    v.type = type;
+    switch (type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+        v.text = row.text(column);
+        break;
+    case REG_DWORD:
+        v.number = quint32(row.integer(column));
+        break;
+    case REG_QWORD:
+        v.number = quint64(row.integer(column));
+        break;
+    default:
+        v.bytes = row.blob(column);
+        break;
+    }
+    return v;
+}
+}
+
+LONG RegistryDatabase::queryValue(HKEY key, const QString& name, RegValue* value)
+{
+    if (!isOpen())
+        return ERROR_REGISTRY_IO_FAILED;
+    Statement st(*this, "SELECT type, data FROM vals WHERE key = ?1 AND folded = ?2");
+    if (!st.ok())
+        return st.prepareStatus();
+    const int rc = st.bind(1, key).bind(2, fold(name)).step();
+    if (rc == SQLITE_ROW) {
+        *value = valueFromRow(st, DWORD(st.integer(0)), 1);
+        return ERROR_SUCCESS;
+    }
+    return rc == SQLITE_DONE ? ERROR_FILE_NOT_FOUND : fail(rc);
+}
+
+LONG RegistryDatabase::setValue(HKEY key, const QString& name, const RegValue& value)
+{
+    if (!isOpen())
+        return ERROR_REGISTRY_IO_FAILED;
+    // Only the key's existence is checked with the write, so a handle to a deleted key writes nothing;
+    // an existing value keeps the case of its name.
+    Statement st(*this,
+                 "INSERT INTO vals(key, name, folded, type, data)"
+                 " SELECT ?1, ?2, ?3, ?4, ?5 WHERE EXISTS(SELECT 1 FROM keys WHERE id = ?1)"
+                 " ON CONFLICT(key, folded) DO UPDATE SET type = excluded.type, data = excluded.data");
+    if (!st.ok())
+        return st.prepareStatus();
+    st.bind(1, key).bind(2, name).bind(3, fold(name)).bind(4, qint64(value.type));
+    switch (value.type) {
+    case REG_SZ:
+    case REG_EXPAND_SZ:
+        st.bind(5, value.text);
+        break;
+    case REG_DWORD:
+        st.bind(5, qint64(quint32(value.number)));
+        break;
+    case REG_QWORD:
+        st.bind(5, qint64(value.number));
+        break;
+    case REG_BINARY:
+        st.bindBlob(5, value.bytes);
+        break;
+    default:
+        return ERROR_INVALID_PARAMETER;
+    }
+    const LONG counted = countWrite();
+    if (counted != ERROR_SUCCESS)
+        return counted;
+    const int rc = st.step();
+    if (rc != SQLITE_DONE)
+        return fail(rc);
+    return sqlite3_changes(db) > 0 ? ERROR_SUCCESS : ERROR_KEY_DELETED;
+}
+
+LONG RegistryDatabase::deleteValue(HKEY key, const QString& name)
+{
+    if (!isOpen())
+        return ERROR_REGISTRY_IO_FAILED;
+    const LONG counted = countWrite();
+    if (counted != ERROR_SUCCESS)
+        return counted;
+    Statement st(*this, "DELETE FROM vals WHERE key = ?1 AND folded = ?2");
+    if (!st.ok())
+        return st.prepareStatus();
+    const int rc = st.bind(1, key).bind(2, fold(name)).step();
+    if (rc != SQLITE_DONE)
+        return fail(rc);
+    return sqlite3_changes(db) > 0 ? ERROR_SUCCESS : ERROR_FILE_NOT_FOUND;
+}
+
+LONG RegistryDatabase::listValues(HKEY key, std::vector<RegNamedValue>* values)
+{
+    values->clear();
+    if (!isOpen())
+        return ERROR_REGISTRY_IO_FAILED;
+    Statement st(*this, "SELECT name, type, data FROM vals WHERE key = ?1 ORDER BY folded");
+    if (!st.ok())
+        return st.prepareStatus();
+    st.bind(1, key);
+    int rc;
+    while ((rc = st.step()) == SQLITE_ROW)
+        values->push_back({st.text(0), valueFromRow(st, DWORD(st.integer(1)), 2)});
+    return rc == SQLITE_DONE ? ERROR_SUCCESS : fail(rc);
+}
+
+LONG RegistryDatabase::beginTransaction()
+{
+    if (!isOpen())
+        return ERROR_REGISTRY_IO_FAILED;
+    const LONG rc = exec(depth == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
+    if (rc == ERROR_SUCCESS)
+        ++depth;
+    return rc;
+}
+
+LONG RegistryDatabase::commitTransaction()
+{
+    if (depth == 0)
+        return ERROR_INVALID_PARAMETER;
+    if (depth > 1) {
+        --depth;
+        return exec("RELEASE nested");
+    }
+    LONG rc = countWrite();
+    if (rc == ERROR_SUCCESS)
+        rc = exec("COMMIT");
+    if (rc != ERROR_SUCCESS) {
+        exec("ROLLBACK");
+        depth = 0;
+        return rc;
+    }
+    depth = 0;
+    return ERROR_SUCCESS;
+}
+
+void RegistryDatabase::rollbackTransaction()
+{
+    if (depth == 0)
+        return;
+    if (depth > 1) {
+        exec("ROLLBACK TO nested");
+        exec("RELEASE nested");
+    } else {
+        exec("ROLLBACK");
+    }
+    --depth;
+}
+
+RegTransaction::RegTransaction(RegistryDatabase& database)
+    : database(database), beginStatus(database.beginTransaction()), active(beginStatus == ERROR_SUCCESS)
+{
+}
+
+RegTransaction::~RegTransaction()
+{
+    rollback();
+}
+
+LONG RegTransaction::commit()
+{
+    if (!active)
+        return beginStatus == ERROR_SUCCESS ? ERROR_INVALID_PARAMETER : beginStatus;
+    active = false;
+    return database.commitTransaction();
+}
+
+void RegTransaction::rollback()
+{
+    if (active)
+        database.rollbackTransaction();
+    active = false;
+}

@@ -1,0 +1,519 @@
+// The registry stand-in against a real database file: names, types, limits, order, deletes, bad
+// names, transactions, a second process and a busy database.
+#include "platform/RegKey.h"
+#include "platform/RegistryDatabase.h"
+#include "support/VexaReg.h"
+
+#include <gtest/gtest.h>
+
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+namespace {
+
+class RegistryTest : public ::testing::Test {
+protected:
+    QTemporaryDir dir;
+    // A folder that does not exist yet: the database creates it.
+    QString file = dir.path() + "/config/KelstromLabs/registry.sqlite";
+    RegistryDatabase db {file};
+
+    // Creates the key and leaves `key` holding it.
+    void create(RegKey& key, const QString& path)
+    {
+        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, path), ERROR_SUCCESS) << path.toStdString();
+    }
+    QStringList subkeys(const QString& path)
+    {
+        RegKey key(&db);
+        QStringList names;
+        if (key.Open(HKEY_CURRENT_USER, path, KEY_READ) != ERROR_SUCCESS)
+            return {"<cannot open>"};
+        QString name;
+        for (DWORD i = 0; key.EnumKey(i, name) == ERROR_SUCCESS; ++i)
+            names << name;
+        return names;
+    }
+    QString readString(const QString& path, const QString& name, ULONG room = 200)
+    {
+        RegKey key(&db);
+        QString value = "<unread>";
+        if (key.Open(HKEY_CURRENT_USER, path, KEY_READ) != ERROR_SUCCESS)
+            return "<no key>";
+        return key.QueryStringValue(name, value, &room) == ERROR_SUCCESS ? value : "<failed>";
+    }
+};
+
+TEST_F(RegistryTest, CreatesTheDatabaseAndItsFolders)
+{
+    EXPECT_TRUE(db.isOpen());
+    EXPECT_TRUE(QFileInfo::exists(file));
+    RegKey key(&db);
+    create(key, "Software\\KelstromLabs\\Vexa\\Instrument");
+    EXPECT_EQ(subkeys("Software\\KelstromLabs"), QStringList {"Vexa"});
+}
+
+TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheirCase)
+{
+    struct Case {
+        const char* created;
+        const char* other;
+    };
+    const Case cases[] = {
+        {"Methods", "METHODS"},
+        {"Ölfilter Ä", "öLFILTER ä"},
+        {"Σίγμα", "ΣΊΓΜΑ"},
+        {"Метод", "МЕТОД"},
+    };
+    for (const Case& c : cases) {
+        const QString created = QString::fromUtf8(c.created);
+        const QString other = QString::fromUtf8(c.other);
+        SCOPED_TRACE(created.toStdString());
+        RegKey key(&db);
+        create(key, "Root\\" + created);
+        ASSERT_EQ(key.SetStringValue(created, "first"), ERROR_SUCCESS);
+
+        RegKey again(&db);
+        ASSERT_EQ(again.Create(HKEY_CURRENT_USER, "ROOT\\" + other), ERROR_SUCCESS);
+        EXPECT_EQ(HKEY(again), HKEY(key)) << "the other spelling is the same key";
+        ASSERT_EQ(again.SetStringValue(other, "second"), ERROR_SUCCESS);
+
+        std::vector<RegNamedValue> values;
+        ASSERT_EQ(db.listValues(key, &values), ERROR_SUCCESS);
+        ASSERT_EQ(values.size(), 1u);
+        EXPECT_EQ(values[0].name, created) << "the value keeps the case it was created with";
+        EXPECT_EQ(values[0].value.text, "second");
+    }
+    QStringList expected; // the table is in folded order already
+    for (const Case& c : cases)
+        expected << QString::fromUtf8(c.created);
+    EXPECT_EQ(subkeys("root"), expected);
+}
+
+TEST_F(RegistryTest, AValueOfAnotherTypeReadsAsMissing)
+{
+    RegKey key(&db);
+    create(key, "Types");
+    ASSERT_EQ(key.SetStringValue("sz", "text"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetStringValue("expand", "%HOME%\\x", REG_EXPAND_SZ), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetDWORDValue("dword", 7), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetQWORDValue("qword", 0xFFFFFFFFFFFFFFFFull), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetBinaryValue("binary", QByteArray("\x01\x00\xFF", 3)), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetBinaryValue("empty", QByteArray()), ERROR_SUCCESS);
+
+    enum Kind { String, Dword, Qword, Binary };
+    struct Case {
+        const char* name;
+        Kind kind;
+        LONG expected;
+    };
+    const Case cases[] = {
+        {"sz", String, ERROR_SUCCESS},    {"sz", Dword, ERROR_FILE_NOT_FOUND},
+        {"sz", Binary, ERROR_FILE_NOT_FOUND}, {"expand", String, ERROR_SUCCESS},
+        {"dword", Dword, ERROR_SUCCESS},  {"dword", String, ERROR_FILE_NOT_FOUND},
+        {"dword", Qword, ERROR_FILE_NOT_FOUND}, {"qword", Qword, ERROR_SUCCESS},
+        {"qword", Dword, ERROR_FILE_NOT_FOUND}, {"binary", Binary, ERROR_SUCCESS},
+        {"binary", String, ERROR_FILE_NOT_FOUND}, {"empty", Binary, ERROR_SUCCESS},
+        {"absent", String, ERROR_FILE_NOT_FOUND}, {"absent", Dword, ERROR_FILE_NOT_FOUND},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + " as kind " + std::to_string(c.kind));
+        QString text = "unchanged";
+        DWORD dword = 99;
+        ULONGLONG qword = 99;
+        QByteArray bytes = "unchanged";
+        ULONG room = 200;
+        LONG rc = ERROR_SUCCESS;
+        switch (c.kind) {
+        case String: rc = key.QueryStringValue(c.name, text, &room); break;
+        case Dword: rc = key.QueryDWORDValue(c.name, dword); break;
+        case Qword: rc = key.QueryQWORDValue(c.name, qword); break;
+        case Binary: rc = key.QueryBinaryValue(c.name, bytes, &room); break;
+        }
+        EXPECT_EQ(rc, c.expected);
+        if (rc != ERROR_SUCCESS) {
+            EXPECT_EQ(text, "unchanged");
+            EXPECT_EQ(dword, 99u);
+            EXPECT_EQ(qword, 99u);
+            EXPECT_EQ(bytes, "unchanged");
+        }
+    }
+    QString text;
+    ULONG room = 200;
+    ASSERT_EQ(key.QueryStringValue("expand", text, &room), ERROR_SUCCESS);
+    EXPECT_EQ(text, "%HOME%\\x") << "taken without expansion";
+    ULONGLONG qword = 0;
+    ASSERT_EQ(key.QueryQWORDValue("qword", qword), ERROR_SUCCESS);
+    EXPECT_EQ(qword, 0xFFFFFFFFFFFFFFFFull);
+    QByteArray bytes;
+    room = 3;
+    ASSERT_EQ(key.QueryBinaryValue("binary", bytes, &room), ERROR_SUCCESS);
+    EXPECT_EQ(bytes, QByteArray("\x01\x00\xFF", 3));
+    room = 2;
+    EXPECT_EQ(key.QueryBinaryValue("binary", bytes, &room), ERROR_MORE_DATA);
+    EXPECT_EQ(room, 3u);
+}
+
+TEST_F(RegistryTest, ATextMustFitWithItsTerminator)
+{
+    RegKey key(&db);
+    create(key, "Texts");
+    struct Case {
+        int length;
+        ULONG room;
+        LONG expected;
+    };
+    // The stores read with room for 200 characters, terminator included.
+    const Case cases[] = {
+        {0, 200, ERROR_SUCCESS}, {199, 200, ERROR_SUCCESS}, {200, 200, ERROR_MORE_DATA},
+        {201, 200, ERROR_MORE_DATA}, {5000, 200, ERROR_MORE_DATA}, {5, 6, ERROR_SUCCESS}, {5, 5, ERROR_MORE_DATA},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.length) + " in " + std::to_string(c.room));
+        const QString stored(c.length, QChar(0x00E9));
+        ASSERT_EQ(key.SetStringValue("v", stored), ERROR_SUCCESS);
+        QString read = "unchanged";
+        ULONG room = c.room;
+        EXPECT_EQ(key.QueryStringValue("v", read, &room), c.expected);
+        EXPECT_EQ(room, ULONG(c.length + 1)) << "reports the room needed";
+        EXPECT_EQ(read, c.expected == ERROR_SUCCESS ? stored : QString("unchanged"));
+    }
+}
+
+TEST_F(RegistryTest, SubkeysEnumerateSortedByFoldedName)
+{
+    RegKey key(&db);
+    for (const char* name : {"b", "A", "c", "B2", "10", "9", "Äpfel", "a1"}) {
+        RegKey child(&db);
+        create(child, QString("List\\") + QString::fromUtf8(name));
+    }
+    EXPECT_EQ(subkeys("List"),
+              (QStringList {"10", "9", "A", "a1", "b", "B2", "c", QString::fromUtf8("Äpfel")}));
+    create(key, "List");
+    QString name = "unchanged";
+    EXPECT_EQ(key.EnumKey(8, name), ERROR_NO_MORE_ITEMS);
+    EXPECT_EQ(name, "unchanged");
+}
+
+TEST_F(RegistryTest, DeletingAKeyDeletesItsSubtreeOnly)
+{
+    RegKey key(&db);
+    create(key, "Tree\\A\\B\\C");
+    ASSERT_EQ(key.SetDWORDValue("deep", 1), ERROR_SUCCESS);
+    create(key, "Tree\\A\\D");
+    create(key, "Tree\\AB");
+    ASSERT_EQ(key.SetDWORDValue("sibling", 2), ERROR_SUCCESS);
+    RegKey stale(&db);
+    create(stale, "Tree\\A\\B");
+
+    RegKey tree(&db);
+    create(tree, "Tree");
+    EXPECT_EQ(tree.DeleteSubKey("A"), ERROR_ACCESS_DENIED) << "a plain delete refuses a key with subkeys";
+    EXPECT_EQ(tree.DeleteSubKey("A\\D"), ERROR_SUCCESS);
+    EXPECT_EQ(tree.RecurseDeleteKey("a"), ERROR_SUCCESS);
+    EXPECT_EQ(tree.RecurseDeleteKey("A"), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(subkeys("Tree"), QStringList {"AB"});
+    EXPECT_NE(key.Open(HKEY_CURRENT_USER, "Tree\\A\\B\\C"), ERROR_SUCCESS);
+    ASSERT_EQ(key.Open(HKEY_CURRENT_USER, "Tree\\AB"), ERROR_SUCCESS);
+    DWORD v = 0;
+    EXPECT_EQ(key.QueryDWORDValue("sibling", v), ERROR_SUCCESS);
+
+    // A handle to a deleted key stays dead, also once a key of the same name is back.
+    create(key, "Tree\\A\\B");
+    EXPECT_NE(HKEY(key), HKEY(stale));
+    EXPECT_EQ(stale.SetDWORDValue("orphan", 1), ERROR_KEY_DELETED);
+    std::vector<RegNamedValue> values;
+    ASSERT_EQ(db.listValues(key, &values), ERROR_SUCCESS);
+    EXPECT_TRUE(values.empty());
+
+    RegKey root(&db);
+    root.Attach(HKEY_CURRENT_USER);
+    EXPECT_EQ(root.RecurseDeleteKey(""), ERROR_INVALID_NAME);
+    EXPECT_EQ(subkeys(""), QStringList {"Tree"});
+}
+
+TEST_F(RegistryTest, EmptyComponentsAndBackslashesInNamesAreRefused)
+{
+    for (const char* path : {"A\\\\B", "\\A", "A\\", "\\"}) {
+        SCOPED_TRACE(path);
+        RegKey key(&db);
+        EXPECT_EQ(key.Create(HKEY_CURRENT_USER, path), ERROR_INVALID_NAME);
+        EXPECT_EQ(key.Open(HKEY_CURRENT_USER, path), ERROR_INVALID_NAME);
+        EXPECT_EQ(HKEY(key), 0);
+        key.Attach(HKEY_CURRENT_USER);
+        EXPECT_EQ(key.RecurseDeleteKey(path), ERROR_INVALID_NAME);
+    }
+    EXPECT_EQ(subkeys(""), QStringList {}) << "nothing was created";
+
+    struct Case {
+        const char* name;
+        LONG expected;
+    };
+    const Case names[] = {{"Method 1", ERROR_SUCCESS}, {"", ERROR_INVALID_NAME}, {"a\\b", ERROR_INVALID_NAME},
+                          {"\\", ERROR_INVALID_NAME},  {"..", ERROR_SUCCESS},     {"a/b", ERROR_SUCCESS}};
+    for (const Case& c : names)
+        EXPECT_EQ(RegKey::CheckKeyName(c.name), c.expected) << c.name;
+}
+
+TEST_F(RegistryTest, QuotesAndSqlTextInNamesArePlainNames)
+{
+    const QStringList names {"x'); DROP TABLE keys; --", "\"quoted\"", "O'Brien", "a%", "a_c", "*", "NULL"};
+    for (const QString& name : names) {
+        RegKey key(&db);
+        create(key, "Odd\\" + name);
+        ASSERT_EQ(key.SetStringValue(name, name), ERROR_SUCCESS);
+    }
+    QStringList sorted = names;
+    std::sort(sorted.begin(), sorted.end(), [](const QString& a, const QString& b) {
+        return RegistryDatabase::fold(a) < RegistryDatabase::fold(b);
+    });
+    EXPECT_EQ(subkeys("Odd"), sorted);
+    for (const QString& name : names)
+        EXPECT_EQ(readString("Odd\\" + name, name), name);
+    EXPECT_EQ(readString("Odd\\abc", "a_c"), "<no key>") << "no pattern matching";
+    EXPECT_EQ(readString("Odd\\a_c", "abc"), "<failed>");
+}
+
+TEST_F(RegistryTest, KeyOpenedForReadingRefusesWrites)
+{
+    RegKey key(&db);
+    create(key, "ReadOnly");
+    ASSERT_EQ(key.SetDWORDValue("v", 1), ERROR_SUCCESS);
+    ASSERT_EQ(key.Open(HKEY_CURRENT_USER, "ReadOnly", KEY_READ), ERROR_SUCCESS);
+    EXPECT_EQ(key.SetDWORDValue("v", 2), ERROR_ACCESS_DENIED);
+    EXPECT_EQ(key.DeleteValue("v"), ERROR_ACCESS_DENIED);
+    DWORD v = 0;
+    EXPECT_EQ(key.QueryDWORDValue("v", v), ERROR_SUCCESS);
+    EXPECT_EQ(v, 1u);
+    EXPECT_EQ(key.DeleteValue("v") , ERROR_ACCESS_DENIED);
+    RegKey none(&db);
+    EXPECT_EQ(none.QueryDWORDValue("v", v), ERROR_INVALID_HANDLE);
+}
+
+// The stored form of one small record, for comparing before and after.
+QString dump(RegistryDatabase& db, HKEY key, const QString& indent = {})
+{
+    QString out;
+    std::vector<RegNamedValue> values;
+    db.listValues(key, &values);
+    for (const auto& v : values)
+        out += indent + v.name + "=" + v.value.text + QString::number(v.value.number) + "\n";
+    QString name;
+    for (int i = 0; db.enumKey(key, i, &name) == ERROR_SUCCESS; ++i) {
+        HKEY child = 0;
+        db.openKey(key, {name}, &child);
+        out += indent + name + "\\\n" + dump(db, child, indent + "  ");
+    }
+    return out;
+}
+
+// Replaces Rec\Item as a store does: delete the old one, write the new one, all in one transaction.
+LONG replaceRecord(RegistryDatabase& db)
+{
+    RegTransaction transaction(db);
+    if (transaction.status() != ERROR_SUCCESS)
+        return transaction.status();
+    RegKey key(&db);
+    key.Attach(HKEY_CURRENT_USER);
+    LONG rc = key.RecurseDeleteKey("Rec\\Item");
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    for (const char* path : {"Rec\\Item", "Rec\\Item\\Rows\\1", "Rec\\Item\\Rows\\2"}) {
+        if ((rc = key.Create(HKEY_CURRENT_USER, path)) != ERROR_SUCCESS)
+            return rc;
+        if ((rc = key.SetStringValue("text", "new")) != ERROR_SUCCESS)
+            return rc;
+        if ((rc = key.SetDWORDValue("flag", 2)) != ERROR_SUCCESS)
+            return rc;
+    }
+    return transaction.commit();
+}
+
+TEST_F(RegistryTest, AFailedTransactionLeavesTheOldKeyWhole)
+{
+    auto writeOld = [this] {
+        RegKey key(&db);
+        key.Attach(HKEY_CURRENT_USER);
+        key.RecurseDeleteKey("Rec\\Item");
+        for (const char* path : {"Rec\\Item", "Rec\\Item\\Rows\\1", "Rec\\Item\\Old"}) {
+            ASSERT_EQ(key.Create(HKEY_CURRENT_USER, path), ERROR_SUCCESS);
+            ASSERT_EQ(key.SetStringValue("text", "old"), ERROR_SUCCESS);
+            ASSERT_EQ(key.SetDWORDValue("flag", 1), ERROR_SUCCESS);
+        }
+    };
+    writeOld();
+    RegKey rec(&db);
+    create(rec, "Rec");
+    const QString before = dump(db, rec);
+
+    // Count the writes of one replace, then put the old record back and fail each write in turn.
+    const int counted = db.writeCount();
+    ASSERT_EQ(replaceRecord(db), ERROR_SUCCESS);
+    const int writesOfAReplace = db.writeCount() - counted;
+    ASSERT_GT(writesOfAReplace, 10);
+    ASSERT_NE(dump(db, rec), before);
+    writeOld();
+    ASSERT_EQ(dump(db, rec), before);
+
+    for (int n = 1; n <= writesOfAReplace; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n) + " fails");
+        db.failNthWrite(n);
+        EXPECT_NE(replaceRecord(db), ERROR_SUCCESS);
+        db.failNthWrite(0);
+        EXPECT_EQ(db.transactionDepth(), 0);
+        EXPECT_EQ(dump(db, rec), before);
+    }
+    ASSERT_EQ(replaceRecord(db), ERROR_SUCCESS);
+    EXPECT_EQ(readString("Rec\\Item\\Rows\\2", "text"), "new");
+    EXPECT_EQ(subkeys("Rec\\Item"), QStringList {"Rows"});
+}
+
+TEST_F(RegistryTest, AWriteByASecondProcessIsSeenByTheNextRead)
+{
+    RegKey key(&db);
+    create(key, "Software\\KelstromLabs\\Vexa\\Instrument");
+    ASSERT_EQ(key.SetDWORDValue("OpenLabHeartbeat", 0), ERROR_SUCCESS);
+    DWORD beat = 99;
+    ASSERT_EQ(key.QueryDWORDValue("OpenLabHeartbeat", beat), ERROR_SUCCESS);
+    ASSERT_EQ(beat, 0u);
+
+    const VexaRegResult set = runVexaReg(file, {"set", "Software\\KelstromLabs\\Vexa\\Instrument",
+                                                "OpenLabHeartbeat", "dword", "7"});
+    ASSERT_EQ(set.exitCode, 0) << set.err.toStdString();
+    ASSERT_EQ(key.QueryDWORDValue("OpenLabHeartbeat", beat), ERROR_SUCCESS);
+    EXPECT_EQ(beat, 7u) << "the same open key sees the other process's write";
+    EXPECT_EQ(subkeys("Software\\KelstromLabs\\Vexa\\Instrument"), QStringList {});
+}
+
+TEST_F(RegistryTest, VexaRegRoundTripsADwordAndAString)
+{
+    const QString path = "Software\\KelstromLabs\\Vexa\\Instrument";
+    const QString label = QString::fromUtf8("Säule 3 \"Nord\"");
+    struct Step {
+        QStringList args;
+        int exitCode;
+        QString out;
+    };
+    const Step steps[] = {
+        {{"set", path, "RefillSpeed", "dword", "0x1E"}, 0, ""},
+        {{"set", path, "InstrumentLabel", "sz", label}, 0, ""},
+        {{"get", path, "refillspeed"}, 0, "30\n"},
+        {{"get", "HKEY_CURRENT_USER\\" + path, "INSTRUMENTLABEL"}, 0, label + "\n"},
+        {{"set", path, "Big", "qword", "18446744073709551615"}, 0, ""},
+        {{"list", path}, 0, "Big\tREG_QWORD\t18446744073709551615\nInstrumentLabel\tREG_SZ\t" + label +
+                                "\nRefillSpeed\tREG_DWORD\t30\n"},
+        {{"list", "Software\\KelstromLabs"}, 0, "Vexa\\\n"},
+    };
+    for (const Step& s : steps) {
+        SCOPED_TRACE(s.args.join(' ').toStdString());
+        const VexaRegResult r = runVexaReg(file, s.args);
+        EXPECT_EQ(r.exitCode, s.exitCode) << r.err.toStdString();
+        EXPECT_EQ(r.out, s.out);
+    }
+
+    // What this process writes, the tool reads, and the other way round.
+    RegKey key(&db);
+    ASSERT_EQ(key.Open(HKEY_CURRENT_USER, path, KEY_ALL_ACCESS), ERROR_SUCCESS);
+    DWORD speed = 0;
+    ASSERT_EQ(key.QueryDWORDValue("RefillSpeed", speed), ERROR_SUCCESS);
+    EXPECT_EQ(speed, 30u);
+    EXPECT_EQ(readString(path, "InstrumentLabel"), label);
+    ASSERT_EQ(key.SetDWORDValue("KeepJournal", 1), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetStringValue("PressureUnits", "bar"), ERROR_SUCCESS);
+    EXPECT_EQ(runVexaReg(file, {"get", path, "KeepJournal"}).out, "1\n");
+    EXPECT_EQ(runVexaReg(file, {"get", path, "PressureUnits"}).out, "bar\n");
+}
+
+TEST_F(RegistryTest, VexaRegReportsMissingItemsAndBadArguments)
+{
+    ASSERT_EQ(runVexaReg(file, {"set", "A\\B", "v", "sz", "x"}).exitCode, 0);
+    struct Case {
+        QStringList args;
+        int exitCode;
+        const char* errContains;
+    };
+    const Case cases[] = {
+        {{"get", "A\\Missing", "v"}, 1, "key A\\Missing: not found"},
+        {{"get", "A\\B", "missing"}, 1, "value missing in A\\B: not found"},
+        {{"delete", "A\\B", "missing"}, 1, "not found"},
+        {{"delete", "A\\Missing"}, 1, "not found"},
+        {{"list", "Nowhere"}, 1, "not found"},
+        {{"set", "A\\B", "v", "dword", "12x"}, 2, "not a dword value"},
+        {{"set", "A\\B", "v", "dword", "4294967296"}, 2, "not a dword value"},
+        {{"set", "A\\B", "v", "dword", "-1"}, 2, "not a dword value"},
+        {{"set", "A\\B", "v", "string", "x"}, 2, "unknown type"},
+        {{"get", "A\\\\B", "v"}, 2, "not a valid key path"},
+        {{"get", "A\\B"}, 2, "wrong number of arguments"},
+        {{"frobnicate", "A"}, 2, "unknown command"},
+        {{}, 2, "usage"},
+        {{"delete", "HKCU"}, 2, "root key"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args.join(' ').toStdString());
+        const VexaRegResult r = runVexaReg(file, c.args);
+        EXPECT_EQ(r.exitCode, c.exitCode);
+        EXPECT_TRUE(r.err.contains(c.errContains)) << r.err.toStdString();
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(readString("A\\B", "v"), "x") << "nothing was changed by the failures";
+    EXPECT_EQ(runVexaReg(file, {"delete", "A\\B", "V"}).exitCode, 0);
+    EXPECT_EQ(readString("A\\B", "v"), "<failed>");
+    EXPECT_EQ(runVexaReg(file, {"delete", "a"}).exitCode, 0);
+    EXPECT_EQ(subkeys(""), QStringList {});
+}
+
+TEST(RegistryBusy, ABusyDatabaseGivesAFailedOperation)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/registry.sqlite";
+    // A short timeout keeps the test quick; the waiting is SQLite's own.
+    RegistryDatabase db(file, 20);
+    RegKey key(&db);
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Busy"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetDWORDValue("v", 1), ERROR_SUCCESS);
+
+    sqlite3* other = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(file).constData(), &other), SQLITE_OK);
+    ASSERT_EQ(sqlite3_exec(other, "BEGIN IMMEDIATE; UPDATE vals SET data = 5", nullptr, nullptr, nullptr), SQLITE_OK);
+
+    EXPECT_EQ(key.SetDWORDValue("v", 2), ERROR_BUSY);
+    EXPECT_EQ(key.Create(HKEY_CURRENT_USER, "Busy\\New"), ERROR_BUSY);
+    EXPECT_EQ(db.beginTransaction(), ERROR_BUSY);
+    EXPECT_EQ(db.transactionDepth(), 0);
+    EXPECT_FALSE(db.lastError().isEmpty());
+    ASSERT_EQ(key.Open(HKEY_CURRENT_USER, "Busy"), ERROR_SUCCESS) << "reading goes on beside a writer";
+    DWORD v = 0;
+    EXPECT_EQ(key.QueryDWORDValue("v", v), ERROR_SUCCESS);
+    EXPECT_EQ(v, 1u) << "the other writer has not committed";
+
+    ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
+    sqlite3_close(other);
+    EXPECT_EQ(key.QueryDWORDValue("v", v), ERROR_SUCCESS);
+    EXPECT_EQ(v, 5u);
+    EXPECT_EQ(key.SetDWORDValue("v", 2), ERROR_SUCCESS);
+}
+
+TEST(RegistryBusy, AFileThatIsNoDatabaseFailsEveryOperation)
+{
+    QTemporaryDir dir;
+    const QString file = dir.path() + "/registry.sqlite";
+    QFile junk(file);
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    junk.write(QByteArray(4096, 'x'));
+    junk.close();
+    RegistryDatabase db(file);
+    EXPECT_FALSE(db.isOpen());
+    RegKey key(&db);
+    EXPECT_EQ(key.Create(HKEY_CURRENT_USER, "A"), ERROR_REGISTRY_IO_FAILED);
+    key.Attach(HKEY_CURRENT_USER);
+    DWORD v = 0;
+    EXPECT_EQ(key.QueryDWORDValue("v", v), ERROR_REGISTRY_IO_FAILED);
+    EXPECT_EQ(key.SetDWORDValue("v", 1), ERROR_REGISTRY_IO_FAILED);
+    QString name;
+    EXPECT_EQ(key.EnumKey(0, name), ERROR_REGISTRY_IO_FAILED);
+    EXPECT_EQ(db.beginTransaction(), ERROR_REGISTRY_IO_FAILED);
+}
+
+} // namespace

@@ -7,7 +7,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev libhidapi-dev zlib1g-dev libminizip-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  poppler-utils fonts-liberation2 python3
+  poppler-utils fonts-liberation2 python3 locales
 )
 
 missing=()

@@ -1,0 +1,43 @@
+// Names of the protocol codes.
+#include "instrument/UsbCode.h"
+
+const char* usbCodeName(int code)
+{
+    switch (code) {
+    case INVALID_CMD_RESPONSE: return "INVALID_CMD_RESPONSE";
+    case INVALID_PARAMETER_RESPONSE: return "INVALID_PARAMETER_RESPONSE";
+    case GET_FIRMWARE_VERSION: return "GET_FIRMWARE_VERSION";
+    case GET_STATUS: return "GET_STATUS";
+    case MTR_START: return "MTR_START";
+    case MTR_STOP: return "MTR_STOP";
+    case MTR_RESET: return "MTR_RESET";
+    case GET_HEATER_STATUS: return "GET_HEATER_STATUS";
+    case SET_TEMPERATURE_CTL: return "SET_TEMPERATURE_CTL";
+    case COLUMN_COOLING_FAN: return "COLUMN_COOLING_FAN";
+    case COLUMN_RECIRCULATION_FAN: return "COLUMN_RECIRCULATION_FAN";
+    case COLUMN_DOOR: return "COLUMN_DOOR";
+    case GET_MISC_IO: return "GET_MISC_IO";
+    case GET_FACTORY_CONFIGURATION: return "GET_FACTORY_CONFIGURATION";
+    case SET_BRD_SERIAL_NO: return "SET_BRD_SERIAL_NO";
+    case PUMP_START: return "PUMP_START";
+    case PUMP_STOP: return "PUMP_STOP";
+    case SET_VALVE_POSITION: return "SET_VALVE_POSITION";
+    case VALVE_INITIALIZE: return "VALVE_INITIALIZE";
+    case VALVE_STOP: return "VALVE_STOP";
+    case ANALOG_INPUTS: return "ANALOG_INPUTS";
+    case GET_MOTOR_STATUS: return "GET_MOTOR_STATUS";
+    case GET_VALVE_HOME_DATA: return "GET_VALVE_HOME_DATA";
+    case SET_STATUS_BAR_COLORS: return "SET_STATUS_BAR_COLORS";
+    case SET_STATUS_BAR_TEXT: return "SET_STATUS_BAR_TEXT";
+    case TEMPERATURE_CTL_VARIABLES: return "TEMPERATURE_CTL_VARIABLES";
+    case GO_TO_BOOTLOADER_MODE: return "GO_TO_BOOTLOADER_MODE";
+    case MOVE_PUMP_TO_VOLUME: return "MOVE_PUMP_TO_VOLUME";
+    case GET_TEMP_CALIBRATION_DATA: return "GET_TEMP_CALIBRATION_DATA";
+    case SET_TEMP_CALIBRATION_DATA: return "SET_TEMP_CALIBRATION_DATA";
+    case GET_USER_CONFIGURATION: return "GET_USER_CONFIGURATION";
+    case SET_USER_CONFIGURATION: return "SET_USER_CONFIGURATION";
+    case GET_PRESSURE_UNITS: return "GET_PRESSURE_UNITS";
+    case SET_PRESSURE_UNITS: return "SET_PRESSURE_UNITS";
+    default: return "";
+    }
+}

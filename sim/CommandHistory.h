@@ -1,0 +1,43 @@
+// The commands the simulated instrument received, each decoded into one readable line, for tests to
+// assert on what the program asked of the instrument.
+#pragma once
+
+#include "sim/SimReport.h"
+
+#include <QString>
+#include <QStringList>
+#include <deque>
+
+class CommandHistory {
+public:
+    struct Entry {
+        qint64 atMs = 0;          // clock time when the report arrived
+        int code = 0;             // byte 1
+        QString text;             // decoded, e.g. "PUMP_START PUMP0 EMPTY at 1.500000"
+        bool carriedOut = true;   // false while the instrument was silent
+        bool answered = true;     // false when no answer went back
+        SimReport::Bytes report {};
+    };
+
+    // Keeps the newest entries only, so that a run of many hours stays small.
+    static constexpr size_t Limit = 200000;
+
+    void add(qint64 atMs, const SimReport::Bytes& report, bool carriedOut, bool answered);
+    void clear() { items.clear(); }
+
+    const std::deque<Entry>& entries() const { return items; }
+    // The decoded lines in arrival order; without the requests (status, misc IO, heater status,
+    // firmware, configurations, motor status, valve home data) when `withRequests` is false.
+    QStringList lines(bool withRequests = true) const;
+    // The lines of the commands with this code.
+    QStringList linesWithCode(int code) const;
+    int count(int code) const;
+
+    // True for the codes that only ask the instrument something.
+    static bool isRequest(int code);
+    // One readable line for a received report.
+    static QString describe(const SimReport::Bytes& report);
+
+private:
+    std::deque<Entry> items;
+};

@@ -12,17 +12,17 @@ class CConfiguration;
 class CLogFile;
 class CQuellantAPI;
 
-enum eHPLCState : qint32 {
-    ePreRun = 0,  // the source is read and says neither run nor error
-    eRun = 1,
-    ePostRun = 2, // named only
-    eStop = 3,    // until the first update
-    eError = 4,
-    eUnknown = 5, // the source gave no answer
-};
-
 class CHPLC {
 public:
+    enum eHPLCState : qint32 {
+        ePreRun = 0,  // the source is read and says neither run nor error
+        eRun = 1,
+        ePostRun = 2, // named only
+        eStop = 3,    // until the first update
+        eError = 4,
+        eUnknown = 5, // the source gave no answer
+    };
+
     CHPLC(const PlatformServices& services, CConfiguration& configuration, CLogFile& log,
           const CQuellantAPI& instrument, DdeDirectory ddeDirectory = DdeDirectory::fromEnvironment());
     CHPLC(const CHPLC&) = delete;

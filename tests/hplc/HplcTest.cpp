@@ -72,16 +72,16 @@ TEST_F(HplcFixture, StatusWordsOfBothDataSystemsGiveTheirStates)
         qint32 openLabState;
     };
     const Case cases[] = {
-        {"RUN", {"--text", "RUN"}, "RUN", eRun, eRun},
-        {"lower case", {"--text", "run"}, "run", eRun, eRun},
+        {"RUN", {"--text", "RUN"}, "RUN", CHPLC::eRun, CHPLC::eRun},
+        {"lower case", {"--text", "run"}, "run", CHPLC::eRun, CHPLC::eRun},
         // The DDE text is trimmed; the registry value is taken as the agent wrote it.
-        {"blanks around", {"--text", "  RUN \r\n"}, "  RUN \r\n", eRun, ePreRun},
-        {"ERROR", {"--text", "ERROR"}, "Error", eError, eError},
-        {"NOTREADY", {"--text", "NOTREADY"}, "notready", eError, eError},
-        {"PostRun is not a run", {"--text", "PostRun"}, "PostRun", ePreRun, ePreRun},
-        {"empty text", {"--text", ""}, "", ePreRun, ePreRun},
-        {"no bytes, no heartbeat", {"--text", "", "--raw"}, nullptr, eUnknown, eUnknown},
-        {"request refused", {"--item", "OTHER$"}, nullptr, eUnknown, eUnknown},
+        {"blanks around", {"--text", "  RUN \r\n"}, "  RUN \r\n", CHPLC::eRun, CHPLC::ePreRun},
+        {"ERROR", {"--text", "ERROR"}, "Error", CHPLC::eError, CHPLC::eError},
+        {"NOTREADY", {"--text", "NOTREADY"}, "notready", CHPLC::eError, CHPLC::eError},
+        {"PostRun is not a run", {"--text", "PostRun"}, "PostRun", CHPLC::ePreRun, CHPLC::ePreRun},
+        {"empty text", {"--text", ""}, "", CHPLC::ePreRun, CHPLC::ePreRun},
+        {"no bytes, no heartbeat", {"--text", "", "--raw"}, nullptr, CHPLC::eUnknown, CHPLC::eUnknown},
+        {"request refused", {"--item", "OTHER$"}, nullptr, CHPLC::eUnknown, CHPLC::eUnknown},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -120,7 +120,7 @@ TEST_F(HplcFixture, StateNamesAndTheRunQuestion)
 
 TEST_F(HplcFixture, WithoutAnHplcTheStateIsRunAndLoggedOnce)
 {
-    EXPECT_EQ(hplc.State, eStop);
+    EXPECT_EQ(hplc.State, CHPLC::eStop);
     EXPECT_EQ(hplc.GetStateName(), "Stop");
     useType(NoHplc);
     hplc.Update();
@@ -146,7 +146,7 @@ TEST(HplcRelay, RelayTypesFollowTheInstrumentsRelayInputAndLogEachChangeOnce)
         for (const bool closed : {true, false, true, false}) {
             rig.instrument.setRemoteInput(closed);
             rig.advance(3000);
-            EXPECT_EQ(hplc.State, closed ? eRun : ePreRun);
+            EXPECT_EQ(hplc.State, closed ? CHPLC::eRun : CHPLC::ePreRun);
             EXPECT_EQ(hplc.IsRun(), closed);
         }
         EXPECT_EQ(capture.lines.filter("#CHPLC:").join(" | ").toStdString(),
@@ -159,13 +159,13 @@ TEST_F(HplcFixture, AnUnknownTypeIndexLeavesTheStateAlone)
 {
     useType(7);
     updateFor(2);
-    EXPECT_EQ(hplc.State, eStop); // logged once: the last logged state starts as Unknown
+    EXPECT_EQ(hplc.State, CHPLC::eStop); // logged once: the last logged state starts as Unknown
     useType(NoHplc);
     hplc.Update();
     for (const int type : {7, -1}) {
         useType(type);
         updateFor(2);
-        EXPECT_EQ(hplc.State, eRun);
+        EXPECT_EQ(hplc.State, CHPLC::eRun);
     }
     EXPECT_EQ(stateLines(), "#CHPLC: HPLC state=3 | #CHPLC: HPLC state=1");
 }
@@ -181,23 +181,23 @@ TEST_F(HplcFixture, ChemStationStateFollowsTheServerAcrossItsAbsence)
     };
 
     updateFor(3); // nobody serves yet: the connect error every update, the state change once
-    EXPECT_EQ(hplc.State, eUnknown);
+    EXPECT_EQ(hplc.State, CHPLC::eUnknown);
     EXPECT_EQ(capture.count("DdeConnect Error: 16394"), 3);
 
     setStatus("PreRun");
     ASSERT_TRUE(server.start({"--service", "HPCORE1", "--file", statusFile}));
     updateFor(2);
-    EXPECT_EQ(hplc.State, ePreRun);
+    EXPECT_EQ(hplc.State, CHPLC::ePreRun);
     setStatus("RUN");
     updateFor(2);
     EXPECT_TRUE(hplc.IsRun());
     setStatus("NOTREADY");
     updateFor(1);
-    EXPECT_EQ(hplc.State, eError);
+    EXPECT_EQ(hplc.State, CHPLC::eError);
 
     server.kill();
     updateFor(1);
-    EXPECT_EQ(hplc.State, eUnknown);
+    EXPECT_EQ(hplc.State, CHPLC::eUnknown);
     EXPECT_EQ(hplc.ChemStation.StatusText, "N/A");
 
     setStatus("RUN");
@@ -229,15 +229,15 @@ TEST_F(HplcFixture, OpenLabHandShakeWithTheAgentInAnotherProcess)
     EXPECT_TRUE(hplc.IsRun());
     EXPECT_EQ(hplc.OpenLab.StateText, "RUN");
     updateFor(1); // the eleventh does not
-    EXPECT_EQ(hplc.State, eUnknown);
+    EXPECT_EQ(hplc.State, CHPLC::eUnknown);
     EXPECT_EQ(hplc.OpenLab.StateText, "N/A");
     updateFor(5);
-    EXPECT_EQ(hplc.State, eUnknown);
+    EXPECT_EQ(hplc.State, CHPLC::eUnknown);
 
     agent({"set", key, "OpenLabInstrumentState", "sz", "PreRun"});
     agent({"set", key, "OpenLabHeartbeat", "dword", "7"});
     updateFor(1);
-    EXPECT_EQ(hplc.State, ePreRun);
+    EXPECT_EQ(hplc.State, CHPLC::ePreRun);
     EXPECT_EQ(hplc.OpenLab.StateText, "PreRun");
     EXPECT_EQ(stateLines(), "#CHPLC: HPLC state=1 | #CHPLC: HPLC state=5 | #CHPLC: HPLC state=0");
 }
@@ -249,6 +249,6 @@ TEST_F(HplcFixture, TheHeartbeatTimeoutRunsFromConstruction)
     updateFor(10);
     EXPECT_TRUE(hplc.IsRun());
     updateFor(1);
-    EXPECT_EQ(hplc.State, eUnknown);
+    EXPECT_EQ(hplc.State, CHPLC::eUnknown);
     EXPECT_EQ(hplc.OpenLab.StateText, "N/A");
 }

@@ -37,7 +37,7 @@ public:
     static qint32 StateOfStatusText(const QString& text);
 
     qint32 State = eStop;
-    qint32 LastLoggedState = eUnknown; // so that the first change from Stop is logged
+    qint32 LastLoggedState = eUnknown; // so the first update logs its state, unless that is Unknown
     CChemStationDDE ChemStation;
     COpenLabWatcher OpenLab;
 

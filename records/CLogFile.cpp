@@ -1,33 +1,341 @@
-// Interim log: hands each line to the observers.
+// The daily log files: lines, hex lines, the header, the rollover and the retries after a failure.
 #include "records/CLogFile.h"
 
-#include <cstring>
+#include "records/CConfiguration.h"
+#include "records/LeadingInteger.h"
+#include "records/LogHeaderSource.h"
+#include "Version.h"
+
+#include <QDir>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+// The line buffer holds 4000 bytes: the 13-byte stamp, the text, the line feed and a terminating zero.
+constexpr qsizetype lineBufferSize = 4000;
+constexpr qsizetype stampLength = 13;
+constexpr qsizetype maxTextLength = lineBufferSize - stampLength - 2;
+// The header block fits a 2000-byte buffer with room for its terminating zero.
+constexpr qsizetype maxHeaderLength = 1998;
+// With every value cut to this, the fifteen header lines stay well inside maxHeaderLength.
+constexpr qsizetype maxHeaderValueLength = 160;
+constexpr qint64 retryIntervalMs = 60 * 1000;
+
+bool sameDay(const LocalDateTime& a, const LocalDateTime& b)
+{
+    return a.day == b.day && a.month == b.month && a.year == b.year;
+}
+
+// The length of the longest prefix of at most `max` bytes that does not end inside a UTF-8 sequence.
+qsizetype utf8Prefix(const char* text, qsizetype length, qsizetype max)
+{
+    if (length <= max)
+        return length;
+    qsizetype n = max;
+    while (n > 0 && (static_cast<unsigned char>(text[n]) & 0xC0) == 0x80)
+        --n;
+    return n;
+}
+
+QByteArray cutUtf8(const QByteArray& text, qsizetype max)
+{
+    return text.left(utf8Prefix(text.constData(), text.size(), max));
+}
+
+// A move that replaces its target, so a leftover older file never keeps a newer one from moving.
+void moveFile(const QString& from, const QString& to)
+{
+    if (QFileInfo::exists(from))
+        std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+}
+}
+
+CLogFile::CLogFile(const PlatformServices& services, const CConfiguration& configuration)
+    : services(services), configuration(configuration)
+{
+    line.reserve(lineBufferSize);
+}
 
 void CLogFile::Log(const char* text)
 {
-    Log(QString::fromUtf8(text ? text : ""));
+    if (!text)
+        text = "";
+    writeText(text, static_cast<qsizetype>(qstrnlen(text, lineBufferSize)));
 }
 
 void CLogFile::Log(const QString& text)
 {
-    QString line = text;
-    line.replace('\r', ' ').replace('\n', ' ');
-    for (const auto& o : observers)
-        o(line);
+    const QByteArray utf8 = text.toUtf8();
+    // An embedded zero ends the text, as it does for 8-bit text.
+    writeText(utf8.constData(), static_cast<qsizetype>(qstrnlen(utf8.constData(), static_cast<size_t>(utf8.size()))));
 }
 
 void CLogFile::LogHex(const unsigned char* report, const char* name, int count)
 {
-    QString line = QString::fromUtf8(name ? name : "").left(97) + ":";
-    int n = (count >= 1 && count <= 63) ? count : 65;
-    if (n == 65) {
-        int last = 0;
-        for (int i = 0; i < 65; ++i)
+    QByteArray hex;
+    if (name)
+        hex = cutUtf8(QByteArray(name, static_cast<qsizetype>(qstrnlen(name, 98))), 97);
+    hex.append(':');
+    int printed = 0;
+    if (report && count >= 1 && count <= 63) {
+        printed = count;
+    } else if (report && (count == 0 || count >= 64)) {
+        // A whole report: up to its last non-zero byte, at least byte 0, and never past the bytes given.
+        const int available = count == 0 ? 65 : qMin(count, 65);
+        printed = 1;
+        for (int i = 0; i < available; ++i)
             if (report[i] != 0)
-                last = i;
-        n = last + 1;
+                printed = i + 1;
     }
-    for (int i = 0; i < n; ++i)
-        line += QString::asprintf(" %02X", report[i]);
-    Log(line);
+    for (int i = 0; i < printed; ++i)
+        hex.append(QString::asprintf(" %02X", report[i]).toLatin1());
+    writeText(hex.constData(), hex.size());
+}
+
+void CLogFile::writeText(const char* text, qsizetype length)
+{
+    length = utf8Prefix(text, length, maxTextLength);
+    const qint64 nowMs = services.clock->utcMilliseconds();
+    const LocalDateTime now = services.clock->toLocal(nowMs);
+
+    if (!observers.empty()) {
+        QString observed = QString::fromUtf8(text, length);
+        observed.replace(u'\r', u' ').replace(u'\n', u' ');
+        for (const auto& observer : observers)
+            observer(observed);
+    }
+
+    if (logState == Closed) {
+        if (!retryDue(nowMs, now))
+            return;
+        openTodaysFile();
+        if (logState == Closed)
+            return;
+    }
+    CheckDayRollover(now);
+    if (logState != Open)
+        return;
+
+    line = QString::asprintf("%02d:%02d:%02d.%03d,", now.hour, now.minute, now.second, now.millisecond).toLatin1();
+    const qsizetype start = line.size();
+    line.append(text, length);
+    for (qsizetype i = start; i < line.size(); ++i)
+        if (line[i] == '\r' || line[i] == '\n')
+            line[i] = ' ';
+    line.append('\n');
+    todaysFile.write(line);
+}
+
+void CLogFile::open()
+{
+    close();
+    folder.clear();
+    for (QString& path : paths)
+        path.clear();
+    // Without an application-data folder there is nowhere to write; every attempt then fails.
+    if (!services.paths.appData.isEmpty()) {
+        folder = services.paths.appData + "/KelstromLabs/";
+        const QString base = folder + "Vexa" + configuration.InstanceName + ".log";
+        paths[0] = base;
+        paths[1] = base + "2";
+        paths[2] = base + "3";
+        paths[3] = base + "4";
+    }
+    running = true;
+    openTodaysFile();
+}
+
+void CLogFile::openTodaysFile()
+{
+    const LocalDateTime now = services.clock->localTime();
+    EnsureLogDirectory(folder);
+    fileDate = ReadLogFileDate(paths[0]);
+    logState = Open;
+    if (fileDate.day > 0) {
+        todaysFile.setFileName(paths[0]);
+        if (!todaysFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+            markFailed();
+    }
+    // A file of another day, an undated file and a missing file all lead to a new file here.
+    CheckDayRollover(now);
+    logPendingWarning();
+}
+
+void CLogFile::close()
+{
+    running = false;
+    if (todaysFile.isOpen())
+        todaysFile.close();
+    logState = Closed;
+}
+
+void CLogFile::suspend()
+{
+    if (!running)
+        return;
+    logState = Suspended;
+    if (todaysFile.isOpen())
+        todaysFile.close();
+}
+
+void CLogFile::reopen()
+{
+    // A rollover while suspended has already opened the new day's file.
+    if (!running || logState == Open)
+        return;
+    todaysFile.setFileName(paths[0]);
+    if (todaysFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+        logState = Open;
+    else
+        markFailed();
+    logPendingWarning();
+}
+
+LocalDateTime CLogFile::ReadLogFileDate(const QString& path)
+{
+    LocalDateTime date;
+    if (path.isEmpty() || !QFileInfo::exists(path))
+        return date;
+    QFile file(path);
+    char head[20];
+    qint64 got = -1;
+    if (file.open(QIODevice::ReadOnly))
+        got = file.read(head, sizeof head);
+    if (got < 0) {
+        // Another program may hold the file, or it is no file at all: it counts as undated, and the
+        // program goes on.
+        if (!readWarningGiven) {
+            readWarningGiven = true;
+            pendingWarning = QString("WARNING: CLogFile::ReadLogFileDate: Can't open LogFile for reading: %1 (%2). "
+                                     "The file is taken as undated.")
+                                 .arg(path, file.errorString());
+        }
+        logPendingWarning();
+        return date;
+    }
+    if (got == sizeof head) {
+        auto field = [&](int at, int length) { return leadingInteger(QString::fromLatin1(head + at, length)); };
+        date.hour = field(0, 2);
+        date.minute = field(3, 2);
+        date.day = field(9, 2);
+        date.month = field(12, 2);
+        date.year = field(15, 4);
+    }
+    return date;
+}
+
+bool CLogFile::CheckDayRollover(const LocalDateTime& now)
+{
+    if (sameDay(now, fileDate))
+        return true;
+    logState = Suspended;
+    if (todaysFile.isOpen())
+        todaysFile.close();
+    // A retry on a day whose rollover already moved the files, with no file of today's name to move,
+    // only creates the new file: moving the older ones again would push one of them out every time.
+    if (QFileInfo::exists(paths[0]) || !sameDay(now, movedForDate)) {
+        if (QFileInfo::exists(paths[3]))
+            QFile::remove(paths[3]);
+        // Oldest first, so that every target name is free before its move.
+        moveFile(paths[2], paths[3]);
+        moveFile(paths[1], paths[2]);
+        moveFile(paths[0], paths[1]);
+        movedForDate = LocalDateTime {};
+        movedForDate.year = now.year;
+        movedForDate.month = now.month;
+        movedForDate.day = now.day;
+    }
+    if (!createTodaysFile()) {
+        markFailed();
+        return false;
+    }
+    logState = Open;
+    fileDate = LocalDateTime {};
+    fileDate.year = now.year;
+    fileDate.month = now.month;
+    fileDate.day = now.day;
+    todaysFile.write(WriteLogHeader());
+    return true;
+}
+
+bool CLogFile::createTodaysFile()
+{
+    // Only a file that is not there is created: when the old file could not be moved away, it is
+    // kept whole rather than truncated, and the rollover counts as failed.
+    if (paths[0].isEmpty())
+        return false;
+    todaysFile.setFileName(paths[0]);
+    return todaysFile.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+}
+
+void CLogFile::markFailed()
+{
+    if (todaysFile.isOpen())
+        todaysFile.close();
+    logState = Closed;
+    lastAttemptMs = services.clock->utcMilliseconds();
+    lastAttemptDate = services.clock->toLocal(lastAttemptMs);
+}
+
+bool CLogFile::retryDue(qint64 nowMs, const LocalDateTime& now) const
+{
+    return running && (qAbs(nowMs - lastAttemptMs) >= retryIntervalMs || !sameDay(now, lastAttemptDate));
+}
+
+void CLogFile::logPendingWarning()
+{
+    if (logState != Open || pendingWarning.isEmpty())
+        return;
+    const QString warning = pendingWarning;
+    pendingWarning.clear();
+    Log(warning);
+}
+
+QByteArray CLogFile::WriteLogHeader() const
+{
+    const LocalDateTime t = services.clock->localTime();
+    const LogHeaderValues v = headerSource ? headerSource->logHeaderValues() : LogHeaderValues {};
+    const QString& instance = configuration.InstanceName;
+    const QString version = configuration.ProductVersion.isEmpty() ? QString::fromUtf8(VersionInfo::productVersion)
+                                                                   : configuration.ProductVersion;
+
+    auto build = [&](qsizetype valueLimit) {
+        auto text = [valueLimit](const QString& value) { return cutUtf8(value.toUtf8(), valueLimit); };
+        QByteArray h;
+        h += QString::asprintf("%02d:%02d:%02d %02d/%02d/%02d\n", t.hour, t.minute, t.second, t.day, t.month, t.year).toLatin1();
+        h += "VexaZKV, instance " + (instance.isEmpty() ? QByteArray("1") : text(instance)) + "\n";
+        h += "Version: " + text(version) + "\n";
+        h += "Instrument S/N: " + text(v.SerialNumber) + "\n";
+        h += "FW version: " + QString::asprintf("%d.%d", v.firmwareMajor, v.firmwareMinor).toLatin1() + "\n";
+        h += "Screen FW version: "
+             + QString::asprintf("%d.%d", v.screenFirmwareMajor, v.screenFirmwareMinor).toLatin1() + "\n";
+        h += QByteArray("One pump system: ") + (!v.bCommunicating ? "N/A" : v.bOnePumpSystem ? "true" : "false") + "\n";
+        h += "OS version: N/A\n";
+        h += "Connection type: " + QString::asprintf("%d", configuration.ConnectionType).toLatin1();
+        h += configuration.ConnectionType == 3 ? "; USB Device: " + text(configuration.UsbDevice) : QByteArray("; unknown");
+        h += "\n";
+        h += "Instrument Instance: " + text(instance) + "\n";
+        h += "HPLC Type: " + text(configuration.HPLCType) + "; ChemInstance: " + text(configuration.ChemInstance) + "\n";
+        h += "Decimal separator: " + text(configuration.DecimalSeparator) + "\n";
+        h += "Current Sequence: " + text(v.currentSequenceName) + "\n";
+        h += "Current Method:   " + text(v.currentMethodName) + "\n";
+        h += "\n";
+        return h;
+    };
+    QByteArray header = build(maxHeaderLength);
+    if (header.size() > maxHeaderLength)
+        header = build(maxHeaderValueLength);
+    return header;
+}
+
+void CLogFile::EnsureLogDirectory(const QString& path)
+{
+    if (!path.isEmpty() && !QFileInfo::exists(path))
+        QDir().mkpath(path);
+}
+
+QString CLogFile::logFilePath(int index) const
+{
+    return index >= 0 && index < 4 ? paths[index] : QString();
 }

@@ -1,26 +1,69 @@
-// The diagnostic log: one line of text per event into the daily log file.
-// (Interim: lines go only to the observers until the daily files are in place.)
+// The diagnostic log: one line of text per event into today's log file, the three files of earlier days
+// beside it, and the day rollover that moves them one name back and starts a new file with its header.
 #pragma once
 
+#include "platform/Clock.h"
 #include "platform/PlatformServices.h"
 
+#include <QByteArray>
+#include <QFile>
 #include <QString>
 #include <functional>
 #include <vector>
 
 class CConfiguration;
+class LogHeaderSource;
 
 class CLogFile {
 public:
-    CLogFile(const PlatformServices& services, const CConfiguration& configuration)
-        : services(services), configuration(configuration) {}
+    enum State {
+        Closed = 0,    // no file open; lines are dropped
+        Open = 1,      // today's file open for writing
+        Suspended = 2, // today's file closed while a component needs it closed
+    };
+
+    CLogFile(const PlatformServices& services, const CConfiguration& configuration);
 
     // One line from 8-bit (UTF-8) text; line breaks become blanks. Never reports a failure.
     void Log(const char* text);
-    // One line from a wide string.
+    // One line from a wide string, converted to UTF-8.
     void Log(const QString& text);
-    // A hex dump of a device report under `name` ("In", "Out"); see the daily-log rules for `count`.
+    // A hex dump of a device report under `name` ("In", "Out"). A count of 1-63 prints that many
+    // bytes; a count of 64 or more prints the report up to its last non-zero byte (at most 65 bytes,
+    // never more than the count); a count of 0 stands for a whole 65-byte report.
     void LogHex(const unsigned char* report, const char* name, int count);
+
+    // At start-up: builds the four paths and opens today's file (starting a new one when it is
+    // missing, undated or from another day). Lines before this are dropped.
+    void open();
+    // At shutdown: closes today's file; later lines are dropped.
+    void close();
+    // While today's file is copied for support: closes it; lines are dropped meanwhile.
+    void suspend();
+    // After the copy: opens today's file again at its end (nothing happens when a rollover in
+    // between already opened a new one).
+    void reopen();
+
+    // The time and date in a log file's first line; all zero (day 0) when the file is missing,
+    // shorter than 20 bytes or cannot be read.
+    LocalDateTime ReadLogFileDate(const QString& path);
+    // Moves the files one name back and starts a new one when `now` is on another day than today's
+    // file; false when the new file cannot be created.
+    bool CheckDayRollover(const LocalDateTime& now);
+    // The header block of a new file, at most 1998 bytes.
+    QByteArray WriteLogHeader() const;
+    // Creates the folder, with missing parents, when it does not exist.
+    void EnsureLogDirectory(const QString& folder);
+
+    // The instrument and run-engine values for the header; null prints the defaults.
+    void setHeaderSource(const LogHeaderSource* source) { headerSource = source; }
+
+    State state() const { return logState; }
+    // Today's file (0) and the files of the three earlier days (1-3); built by open().
+    QString logFilePath(int index) const;
+    QString logFolder() const { return folder; }
+    // Day, month and year of today's file (0 when none).
+    LocalDateTime logFileDate() const { return fileDate; }
 
     // Every line's text (without the time stamp, line breaks already blanks) is also handed to the
     // observers, whatever the state of the file; tests use this.
@@ -28,7 +71,35 @@ public:
     void addLineObserver(LineObserver observer) { observers.push_back(std::move(observer)); }
 
 private:
+    void writeText(const char* text, qsizetype length);
+    void openTodaysFile();
+    bool createTodaysFile();
+    void markFailed();
+    bool retryDue(qint64 nowMs, const LocalDateTime& now) const;
+    void logPendingWarning();
+
     const PlatformServices& services;
     const CConfiguration& configuration;
+    const LogHeaderSource* headerSource = nullptr;
     std::vector<LineObserver> observers;
+
+    QString folder;
+    QString paths[4];
+    QFile todaysFile;
+    LocalDateTime fileDate;
+    State logState = Closed;
+
+    // Between open() and close() a failed file operation is retried on a later line, at most once a
+    // minute and at once when the day changes.
+    bool running = false;
+    qint64 lastAttemptMs = 0;
+    LocalDateTime lastAttemptDate;
+    // The day whose rollover last moved the files.
+    LocalDateTime movedForDate;
+
+    // An unreadable log file is reported once, as a log line as soon as a file is open.
+    bool readWarningGiven = false;
+    QString pendingWarning;
+
+    QByteArray line;
 };

@@ -1,0 +1,59 @@
+// The data-integrity journal: one HTML file per day in the operator's journal folder, one entry per
+// event (a line, several lines, a method table or a sequence table), written only while KeepJournal is on.
+#pragma once
+
+#include "platform/Clock.h"
+#include "platform/PlatformServices.h"
+
+#include <QByteArray>
+#include <QByteArrayList>
+#include <QString>
+#include <QStringList>
+
+class CConfiguration;
+class CLogFile;
+class CMethod;
+class CSequence;
+class LogHeaderSource;
+
+class CDataIntegrityJournal {
+public:
+    CDataIntegrityJournal(const PlatformServices& services, const CConfiguration& configuration, CLogFile& log);
+
+    // The instrument's serial number for the head block comes from here; null prints "N/A".
+    void setHeaderSource(const LogHeaderSource* source) { headerSource = source; }
+
+    // A plain entry of one line.
+    void JournalWriteLine(const QString& text);
+    // A plain entry: the first text in the heading, each further text on a line of its own.
+    void JournalWriteLines(const QStringList& texts);
+    // A table entry with every setting and both timetables of the method.
+    void JournalWriteMethod(const QString& title, const CMethod& method);
+    // A table entry with the lines of the sequence.
+    void JournalWriteSequence(const QString& title, const CSequence& sequence);
+    // Appends one entry of already encoded lines to today's file; nothing while KeepJournal is off or
+    // when the list is empty. A file that cannot be opened gives a log line and loses the entry.
+    void JournalWriteEntry(const QByteArrayList& lines, bool table);
+    void JournalWritePlainEntry(const QByteArrayList& lines) { JournalWriteEntry(lines, false); }
+
+    // Today's file, the head block of a new file, and the date and time texts, from the clock now.
+    QString JournalFilePath() const;
+    QByteArray JournalFileHeader() const;
+    QByteArray JournalDateText() const;
+    QByteArray JournalTimeText() const;
+    // Every Unicode code point as a decimal numeric character reference, so the file stays ASCII.
+    static QByteArray EncodeHtmlText(const QString& text);
+
+private:
+    QString filePathAt(const LocalDateTime& t) const;
+    QByteArray fileHeaderAt(const LocalDateTime& t) const;
+
+    const PlatformServices& services;
+    const CConfiguration& configuration;
+    CLogFile& log;
+    const LogHeaderSource* headerSource = nullptr;
+
+    const QByteArray closingTags;    // always the end of a journal file
+    const QByteArray plainSeparator; // after the heading and each further line of a plain entry
+    const QByteArray tableSeparator; // after the heading and each further element of a table entry
+};

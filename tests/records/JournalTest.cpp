@@ -1,0 +1,262 @@
+// The data-integrity journal against hand-written files: head block, plain and table entries, the
+// closing tags, the text encoding, the file name and the failures.
+#include "records/CConfiguration.h"
+#include "records/CDataIntegrityJournal.h"
+#include "records/CLogFile.h"
+#include "records/CMethod.h"
+#include "records/CSequence.h"
+#include "records/LogHeaderSource.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray readFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+QByteArray golden(const char* name)
+{
+    const QByteArray bytes = readFile(QString(VEXA_SOURCE_DIR) + "/tests/records/golden/" + name);
+    EXPECT_NE(bytes, "<missing>") << name;
+    return bytes;
+}
+
+class SerialSource : public LogHeaderSource {
+public:
+    LogHeaderValues logHeaderValues() const override
+    {
+        LogHeaderValues v;
+        v.SerialNumber = "ZK7";
+        return v;
+    }
+};
+
+struct JournalTest : ::testing::Test {
+    JournalTest()
+    {
+        config.KeepJournal = true;
+        config.JournalPath = env.root() + "/journal";
+        QDir().mkpath(config.JournalPath);
+        env.clock.setLocal(2026, 6, 15, 14, 3, 7);
+    }
+    QString todaysFile() const { return config.JournalPath + "/Vexa_20260615.html"; }
+    void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    TestEnvironment env;
+    CConfiguration config {env.services, log};
+    CLogFile log {env.services, config};
+    CDataIntegrityJournal journal {env.services, config, log};
+};
+
+TEST_F(JournalTest, FirstEntryOfTheDayCreatesTheFileWithItsHeadBlock)
+{
+    journal.JournalWriteLine("Abc");
+    EXPECT_EQ(readFile(todaysFile()).toStdString(), golden("journal_first_entry.html").toStdString());
+}
+
+TEST_F(JournalTest, SecondEntryReplacesTheClosingTagsSoOneEndsTheFile)
+{
+    journal.JournalWriteLine("Abc");
+    env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+    journal.JournalWriteLines({"Test", "ok"});
+    const QByteArray file = readFile(todaysFile());
+    EXPECT_EQ(file.toStdString(), golden("journal_second_entry.html").toStdString());
+    EXPECT_EQ(file.count("</body></html>"), 1);
+}
+
+TEST_F(JournalTest, MethodTableWithBothTimetablesAndSequenceTable)
+{
+    SerialSource serial;
+    journal.setHeaderSource(&serial);
+    config.InstrumentLabel = "Lab 1";
+    CMethod m;
+    m.MethodName = "M1";
+    m.ColumnT = "40";
+    m.ColumnD = "C18";
+    m.ReactorT = "130";
+    m.ReactorV = "0.5";
+    m.Reagent1D = "A";
+    m.Runtime = "30";
+    m.EquilTime = "5";
+    m.Pump1Flow = "0.3";
+    m.Pump2Flow = "0.2";
+    m.powerCoolingMethod = true; // never shown
+    m.ColumnTimeTT.texts = {"0", "10", "20"};
+    m.ColumnTempTT.texts = {"40", "45", "50"};
+    m.PumpTimeTT.texts = {"0", "5"};
+    m.Pump1FlowTT.texts = {"0.3", "0.4"};
+    m.Pump2FlowTT.texts = {"0.2", "0.1"};
+    env.clock.setLocal(2026, 6, 15, 9, 15, 30);
+    journal.JournalWriteMethod("Method saved: M1", m);
+
+    CSequence s;
+    s.SequenceName = "S";
+    s.MethodNames = {"M1", "M2"};
+    s.RepeatTexts = {"2", "1"};
+    env.clock.setLocal(2026, 6, 15, 9, 20, 0);
+    journal.JournalWriteSequence("Seq: S", s);
+
+    EXPECT_EQ(readFile(config.JournalPath + "/Vexa_Lab 1_20260615.html").toStdString(),
+              golden("journal_tables.html").toStdString());
+}
+
+TEST_F(JournalTest, MethodWithoutTimetablesHasNeitherBlockAndShowsTheFlushFlag)
+{
+    CMethod m;
+    m.MethodName = "F";
+    m.flushMethod = true;
+    journal.JournalWriteMethod("T", m);
+    const QByteArray file = readFile(todaysFile());
+    EXPECT_FALSE(file.contains("Timetable"));
+    EXPECT_TRUE(file.contains("\n<tr><td>Flush Method:</td><td>Yes</td></tr>\n</table>\n<br><br>\n\n</body></html>"));
+}
+
+TEST_F(JournalTest, EncodingGivesOneReferencePerCodePoint)
+{
+    const struct {
+        QString text;
+        QByteArray encoded;
+    } cases[] = {
+        {"<&>", "&#60;&#38;&#62;"},
+        {QString::fromUtf16(u"\u00e9"), "&#233;"},
+        {QString::fromUtf16(u"\U0001F600"), "&#128512;"},
+        {QString::fromUtf16(u"a\U00010348b"), "&#97;&#66376;&#98;"},
+        {QString(QChar(0xD800)), "&#65533;"},  // half a surrogate pair
+        {QString(QChar(0xDC00)) + "x", "&#65533;&#120;"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(CDataIntegrityJournal::EncodeHtmlText(c.text), c.encoded) << c.text.toStdString();
+
+    journal.JournalWriteLine(QString::fromUtf16(u"<&> \u00e9 \U0001F600"));
+    const QByteArray file = readFile(todaysFile());
+    EXPECT_TRUE(file.contains("<h3><i>14:03:07</i> &#60;&#38;&#62;&#32;&#233;&#32;&#128512;</h3><br />\n</body></html>"));
+    for (char c : file)
+        ASSERT_TRUE(static_cast<unsigned char>(c) < 0x80) << "the journal file holds ASCII only";
+}
+
+TEST_F(JournalTest, KeepJournalOffTouchesNothing)
+{
+    config.KeepJournal = false;
+    CMethod m;
+    m.MethodName = "M";
+    CSequence s;
+    s.SequenceName = "S";
+    journal.JournalWriteLine("x");
+    journal.JournalWriteLines({"a", "b"});
+    journal.JournalWriteMethod("t", m);
+    journal.JournalWriteSequence("t", s);
+    journal.JournalWriteEntry({"raw"}, true);
+    EXPECT_TRUE(QDir(config.JournalPath).isEmpty());
+
+    // An existing file of the day stays as it is.
+    writeFile(todaysFile(), "earlier");
+    journal.JournalWriteLine("x");
+    EXPECT_EQ(readFile(todaysFile()), "earlier");
+
+    config.KeepJournal = true;
+    journal.JournalWriteLines({});
+    EXPECT_EQ(readFile(todaysFile()), "earlier");
+}
+
+TEST_F(JournalTest, TailThatIsNotTheClosingTagIsKept)
+{
+    const QByteArray entry = "<h3><i>14:03:07</i> &#65;</h3><br />\n</body></html>";
+    const struct {
+        QByteArray before;
+        QByteArray after;
+    } cases[] = {
+        {"<html><body><p>someone else's ending</p>", "<html><body><p>someone else's ending</p>" + entry},
+        {"abc", "abc" + entry},  // shorter than the closing tags
+        {"x</body></html>\n", "x</body></html>\n" + entry},
+        {"x</body></html>", "x" + entry},
+        {"</body></html>", entry},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.before.toStdString());
+        writeFile(todaysFile(), c.before);
+        journal.JournalWriteLine("A");
+        EXPECT_EQ(readFile(todaysFile()).toStdString(), c.after.toStdString());
+    }
+}
+
+TEST_F(JournalTest, FileNameCarriesTheLabelWithUnsafeCharactersReplaced)
+{
+    const struct {
+        QString label;
+        QString name;
+    } cases[] = {
+        {"", "Vexa_20260615.html"},
+        {"Lab 1", "Vexa_Lab 1_20260615.html"},
+        {"../up/one", "Vexa_.._up_one_20260615.html"},
+        {"a\\b", "Vexa_a_b_20260615.html"},
+        {QString::fromUtf16(u"n\0ul\nl", 6), "Vexa_n_ul_l_20260615.html"},
+        {QString::fromUtf16(u"\u00e9t\u00e9"), QString::fromUtf16(u"Vexa_\u00e9t\u00e9_20260615.html")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.label.toStdString());
+        config.InstrumentLabel = c.label;
+        EXPECT_EQ(journal.JournalFilePath(), config.JournalPath + "/" + c.name);
+    }
+
+    // The file lands in the journal folder, and the head block keeps the label as it is, encoded.
+    config.InstrumentLabel = "../up/one";
+    journal.JournalWriteLine("A");
+    EXPECT_EQ(QDir(config.JournalPath).entryList(QDir::Files), QStringList {"Vexa_.._up_one_20260615.html"});
+    EXPECT_TRUE(readFile(config.JournalPath + "/Vexa_.._up_one_20260615.html")
+                    .contains("<p class='serialNumber'>Instrument: Label: "
+                              "&#46;&#46;&#47;&#117;&#112;&#47;&#111;&#110;&#101;; S/N: &#78;&#47;&#65;</p>\n"));
+
+    // A folder text that ends in a separator gives a doubled one, which the file system accepts.
+    config.InstrumentLabel.clear();
+    config.JournalPath += "/";
+    EXPECT_EQ(journal.JournalFilePath(), env.root() + "/journal//Vexa_20260615.html");
+    journal.JournalWriteLine("A");
+    EXPECT_TRUE(QFileInfo::exists(todaysFile()));
+}
+
+TEST_F(JournalTest, EachDayHasItsOwnFile)
+{
+    env.clock.setLocal(2026, 6, 15, 23, 59, 59);
+    journal.JournalWriteLine("A");
+    env.clock.setLocal(2026, 6, 16, 0, 0, 0);
+    journal.JournalWriteLine("A");
+    EXPECT_EQ(QDir(config.JournalPath).entryList(QDir::Files),
+              QStringList({"Vexa_20260615.html", "Vexa_20260616.html"}));
+    EXPECT_TRUE(readFile(config.JournalPath + "/Vexa_20260616.html").contains("<h3>Data Integrity Log from Jun 16 2026</h3>"));
+    EXPECT_EQ(journal.JournalDateText(), "Jun 16 2026");
+    EXPECT_EQ(journal.JournalTimeText(), "00:00:00");
+}
+
+TEST_F(JournalTest, FolderThatCannotTakeTheFileGivesTheLogLineAndLosesOnlyTheEntry)
+{
+    LogCapture capture(log);
+    const QString missingFolder = env.root() + "/no/such/folder";
+    const QString plainFile = env.root() + "/plain";
+    writeFile(plainFile, "not a folder");
+    for (const QString& folder : {missingFolder, plainFile}) {
+        SCOPED_TRACE(folder.toStdString());
+        config.JournalPath = folder;
+        journal.JournalWriteLine("lost");
+        EXPECT_EQ(capture.lines.last(), "Failed to open Journal file, path: " + folder + "/Vexa_20260615.html");
+    }
+    EXPECT_FALSE(QFileInfo::exists(missingFolder)) << "the journal never creates its folder";
+    EXPECT_EQ(readFile(plainFile), "not a folder");
+    EXPECT_EQ(capture.lines.size(), 2);
+}
+
+}

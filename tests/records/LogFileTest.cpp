@@ -1,0 +1,493 @@
+// The daily log in a temporary folder on the manual clock: start-up with the files a previous run
+// left, the rollover at the first line of a new day, line and hex formats, suspend and reopen, and
+// the retries after a failed create or open.
+#include "records/CConfiguration.h"
+#include "records/CLogFile.h"
+#include "records/LogHeaderSource.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+#include "Version.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <vector>
+
+namespace {
+
+// The header of a file created at 10:00:00 on 15 June 2026 before anything else is known.
+constexpr char defaultHeaderTail[] = "VexaZKV, instance 1\n"
+                                     "Version: 2.3.4\n"
+                                     "Instrument S/N: N/A\n"
+                                     "FW version: 0.0\n"
+                                     "Screen FW version: 0.0\n"
+                                     "One pump system: N/A\n"
+                                     "OS version: N/A\n"
+                                     "Connection type: 3; USB Device: N/A\n"
+                                     "Instrument Instance: \n"
+                                     "HPLC Type: No Connection to HPLC; ChemInstance: 1\n"
+                                     "Decimal separator: .\n"
+                                     "Current Sequence: \n"
+                                     "Current Method:   \n"
+                                     "\n";
+
+QByteArray header(const char* firstLine)
+{
+    return QByteArray(firstLine) + "\n" + defaultHeaderTail;
+}
+
+// Files an earlier run left behind, each with its date line.
+const QByteArray todaysOld = "08:00:00 15/06/2026\nVexaZKV, instance 1\n\n08:00:01.000,earlier today\n";
+const QByteArray yesterdays = "09:30:00 14/06/2026\n\n09:30:01.000,yesterday\n";
+const QByteArray olderA = "07:00:00 12/06/2026\n\n07:00:01.000,day A\n";
+const QByteArray olderB = "07:00:00 10/06/2026\n\n07:00:01.000,day B\n";
+const QByteArray olderC = "07:00:00 09/06/2026\n\n07:00:01.000,day C\n";
+
+class FixedHeaderSource : public LogHeaderSource {
+public:
+    LogHeaderValues logHeaderValues() const override { return values; }
+    LogHeaderValues values;
+};
+
+struct LogFileTest : ::testing::Test {
+    LogFileTest() { config.ProductVersion = "2.3.4"; }
+
+    QString folder() const { return env.services.paths.appData + "/KelstromLabs/"; }
+    QString path(int index) const
+    {
+        static const char* const names[] = {"Vexa.log", "Vexa.log2", "Vexa.log3", "Vexa.log4"};
+        return folder() + names[index];
+    }
+    static QByteArray read(const QString& p)
+    {
+        QFile f(p);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    }
+    static void write(const QString& p, const QByteArray& bytes)
+    {
+        QDir().mkpath(QFileInfo(p).absolutePath());
+        QFile f(p);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+    // The four files as they are now, "<missing>" for a missing one.
+    std::vector<QByteArray> files() const { return {read(path(0)), read(path(1)), read(path(2)), read(path(3))}; }
+
+    TestEnvironment env;
+    CConfiguration config {env.services, log};
+    CLogFile log {env.services, config};
+};
+
+void expectFiles(const std::vector<QByteArray>& actual, const std::vector<QByteArray>& expected)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < actual.size(); ++i)
+        EXPECT_EQ(actual[i].toStdString(), expected[i].toStdString()) << "file " << i;
+}
+
+const QByteArray missing = "<missing>";
+
+struct StartCase {
+    const char* name;
+    std::map<int, QByteArray> before;
+    std::vector<QByteArray> after; // after start and one line "first" at 10:00:00.000
+};
+
+struct LogStartTest : LogFileTest, ::testing::WithParamInterface<StartCase> {};
+
+TEST_P(LogStartTest, StartPicksUpOrMovesTheFilesOfTheLastRun)
+{
+    for (const auto& [index, bytes] : GetParam().before)
+        write(path(index), bytes);
+    log.open();
+    EXPECT_EQ(log.state(), CLogFile::Open);
+    log.Log("first");
+    expectFiles(files(), GetParam().after);
+}
+
+const QByteArray freshFile = header("10:00:00 15/06/2026") + "10:00:00.000,first\n";
+
+INSTANTIATE_TEST_SUITE_P(Files, LogStartTest, ::testing::Values(
+    StartCase {"noFiles", {}, {freshFile, missing, missing, missing}},
+    StartCase {"todaysFile", {{0, todaysOld}}, {todaysOld + "10:00:00.000,first\n", missing, missing, missing}},
+    StartCase {"yesterdaysFile", {{0, yesterdays}}, {freshFile, yesterdays, missing, missing}},
+    // Nineteen bytes are no date line: the file is undated and moves on like an old one.
+    StartCase {"shortFile", {{0, "10:00:00 15/06/2026"}}, {freshFile, "10:00:00 15/06/2026", missing, missing}},
+    StartCase {"allFourFiles", {{0, yesterdays}, {1, olderA}, {2, olderB}, {3, olderC}},
+               {freshFile, yesterdays, olderA, olderB}},
+    // Today's file missing while older ones are there: they still move one name back.
+    StartCase {"olderFilesOnly", {{1, olderA}, {2, olderB}}, {freshFile, missing, olderA, olderB}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(LogFileTest, StartCreatesTheFolderWithItsMissingParents)
+{
+    ASSERT_FALSE(QFileInfo::exists(env.services.paths.appData));
+    log.open();
+    EXPECT_TRUE(QFileInfo(folder()).isDir());
+    EXPECT_EQ(log.logFilePath(0), path(0));
+    EXPECT_EQ(log.logFilePath(3), path(3));
+    EXPECT_EQ(read(path(0)), header("10:00:00 15/06/2026"));
+}
+
+TEST_F(LogFileTest, FirstLineAfterMidnightMovesTheChainAndDeletesTheOldest)
+{
+    write(path(0), todaysOld);
+    write(path(1), olderA);
+    write(path(2), olderB);
+    write(path(3), olderC);
+    env.clock.setLocal(2026, 6, 15, 23, 59, 58, 0);
+    log.open();
+    env.clock.setLocal(2026, 6, 15, 23, 59, 59, 900);
+    log.Log("before midnight");
+    const QByteArray lastDay = todaysOld + "23:59:59.900,before midnight\n";
+    // The clock passing midnight alone changes nothing; the next line does.
+    env.clock.setLocal(2026, 6, 16, 0, 0, 0, 100);
+    expectFiles(files(), {lastDay, olderA, olderB, olderC});
+    log.Log("after midnight");
+    expectFiles(files(), {header("00:00:00 16/06/2026") + "00:00:00.100,after midnight\n", lastDay, olderA, olderB});
+    EXPECT_EQ(log.logFileDate().day, 16);
+}
+
+TEST_F(LogFileTest, LineHasTheStampAndLineBreaksAsBlanks)
+{
+    log.open();
+    const struct {
+        int hour, minute, second, ms;
+        const char* text;
+        const char* line;
+    } cases[] = {
+        {10, 0, 0, 0, "plain", "10:00:00.000,plain\n"},
+        {9, 5, 3, 7, "a\r\nb", "09:05:03.007,a  b\n"},
+        {23, 59, 59, 999, "\ntrailing\r", "23:59:59.999, trailing \n"},
+        {0, 0, 0, 0, "", "00:00:00.000,\n"},
+        {12, 30, 0, 50, "Temp 25 \xc2\xb0" "C", "12:30:00.050,Temp 25 \xc2\xb0" "C\n"},
+    };
+    QByteArray expected = header("10:00:00 15/06/2026");
+    for (const auto& c : cases) {
+        env.clock.setLocal(2026, 6, 15, c.hour, c.minute, c.second, c.ms);
+        log.Log(c.text);
+        expected += c.line;
+    }
+    // The wide-string form writes UTF-8 and breaks lines the same way.
+    log.Log(QString::fromUtf16(u"wide \u00e9\u4e2d\nend"));
+    expected += "12:30:00.050,wide \xc3\xa9\xe4\xb8\xad end\n";
+    EXPECT_EQ(read(path(0)).toStdString(), expected.toStdString());
+}
+
+TEST_F(LogFileTest, LongTextIsCutToTheLineBufferOnACharacterBoundary)
+{
+    log.open();
+    const QByteArray longest(3985, 'x');
+    const struct {
+        QByteArray text;
+        QByteArray written;
+    } cases[] = {
+        {longest, longest},
+        {longest + "y", longest},
+        {QByteArray(100000, 'z'), QByteArray(3985, 'z')},
+        // A two-byte character that would end one byte past the limit is left out whole.
+        {QByteArray(3984, 'a') + "\xc3\xa9", QByteArray(3984, 'a')},
+        {QByteArray(3983, 'a') + "\xc3\xa9", QByteArray(3983, 'a') + "\xc3\xa9"},
+    };
+    LogCapture capture(log);
+    QByteArray expected = header("10:00:00 15/06/2026");
+    for (const auto& c : cases) {
+        log.Log(c.text.constData());
+        expected += "10:00:00.000," + c.written + "\n";
+        EXPECT_EQ(capture.lines.last().toUtf8(), c.written);
+    }
+    EXPECT_EQ(read(path(0)), expected);
+}
+
+TEST_F(LogFileTest, HexLinePrintsReportBytesWithoutReadingPastTheBuffer)
+{
+    // Each buffer is exactly as long as the count says (65 for count 0), so a read past it shows
+    // under the address sanitizer.
+    auto report = [](std::initializer_list<int> head, size_t size) {
+        std::vector<unsigned char> r(size, 0);
+        size_t i = 0;
+        for (int b : head)
+            r[i++] = static_cast<unsigned char>(b);
+        return r;
+    };
+    std::vector<unsigned char> tenBytes = report({0, 5, 1, 2, 3, 4, 5, 6, 7, 0x9A}, 65);
+    std::vector<unsigned char> full64(64, 0xAB);
+    std::vector<unsigned char> full65(65, 0x11);
+    const std::string longName(120, 'n');
+    const struct {
+        std::vector<unsigned char> bytes;
+        const char* name;
+        int count;
+        QString text;
+    } cases[] = {
+        {tenBytes, "In", 65, "In: 00 05 01 02 03 04 05 06 07 9A"},
+        {tenBytes, "Out", 0, "Out: 00 05 01 02 03 04 05 06 07 9A"},
+        {report({0, 5, 1, 0, 0}, 5), "In", 5, "In: 00 05 01 00 00"},
+        {report({}, 65), "In", 65, "In: 00"},
+        {report({0x10}, 1), "X", 1, "X: 10"},
+        {full64, "Out", 64, "Out:" + QString(" AB").repeated(64)},
+        {full65, "In", 200, "In:" + QString(" 11").repeated(65)},
+        {report({0x42}, 1), "In", -1, "In:"},
+        {report({0x42}, 1), nullptr, 1, ": 42"},
+        {report({0x42}, 1), longName.c_str(), 1, QString(97, 'n') + ": 42"},
+    };
+    LogCapture capture(log);
+    for (const auto& c : cases) {
+        log.LogHex(c.bytes.data(), c.name, c.count);
+        EXPECT_EQ(capture.lines.last(), c.text);
+    }
+}
+
+TEST_F(LogFileTest, HeaderShowsTheSettingsAndTheSourceValuesWithinItsLimit)
+{
+    config.InstanceName = "";
+    config.HPLCType = "Agilent ChemStation";
+    config.ChemInstance = "2";
+    config.DecimalSeparator = ",";
+    config.UsbDevice = "hidraw3";
+    FixedHeaderSource source;
+    source.values.SerialNumber = "ZK-0042";
+    source.values.firmwareMajor = 3;
+    source.values.firmwareMinor = 14;
+    source.values.screenFirmwareMajor = 1;
+    source.values.screenFirmwareMinor = 2;
+    source.values.bCommunicating = true;
+    source.values.bOnePumpSystem = true;
+    source.values.currentSequenceName = QString::fromUtf16(u"Night \u00e9");
+    source.values.currentMethodName = "Amino";
+    log.setHeaderSource(&source);
+    EXPECT_EQ(log.WriteLogHeader().toStdString(), "10:00:00 15/06/2026\n"
+                                                  "VexaZKV, instance 1\n"
+                                                  "Version: 2.3.4\n"
+                                                  "Instrument S/N: ZK-0042\n"
+                                                  "FW version: 3.14\n"
+                                                  "Screen FW version: 1.2\n"
+                                                  "One pump system: true\n"
+                                                  "OS version: N/A\n"
+                                                  "Connection type: 3; USB Device: hidraw3\n"
+                                                  "Instrument Instance: \n"
+                                                  "HPLC Type: Agilent ChemStation; ChemInstance: 2\n"
+                                                  "Decimal separator: ,\n"
+                                                  "Current Sequence: Night \xc3\xa9\n"
+                                                  "Current Method:   Amino\n"
+                                                  "\n");
+    source.values.bOnePumpSystem = false;
+    config.ConnectionType = 1;
+    const QByteArray h = log.WriteLogHeader();
+    EXPECT_TRUE(h.contains("\nOne pump system: false\n"));
+    EXPECT_TRUE(h.contains("\nConnection type: 1; unknown\n"));
+
+    // Very long names are shortened so that the block stays within its buffer, every line kept.
+    source.values.currentSequenceName = QString(600, QChar(0x4e2d));
+    source.values.currentMethodName = QString(700, 'M');
+    config.HPLCType = QString(300, 'H');
+    config.InstanceName = QString(300, 'I');
+    const QByteArray longHeader = log.WriteLogHeader();
+    EXPECT_LE(longHeader.size(), 1998);
+    EXPECT_EQ(longHeader.count('\n'), 15);
+    EXPECT_TRUE(longHeader.endsWith("\n\n"));
+    EXPECT_TRUE(longHeader.startsWith("10:00:00 15/06/2026\nVexaZKV, instance III"));
+    EXPECT_TRUE(QString::fromUtf8(longHeader).toUtf8() == longHeader) << "a character was split";
+}
+
+TEST_F(LogFileTest, HeaderVersionFallsBackToTheBuiltInVersion)
+{
+    config.ProductVersion.clear();
+    EXPECT_TRUE(log.WriteLogHeader().contains(QByteArray("\nVersion: ") + VersionInfo::productVersion + "\n"));
+}
+
+TEST_F(LogFileTest, ReadLogFileDateReadsTheFirstLineFields)
+{
+    const struct {
+        QByteArray content;
+        int hour, minute, day, month, year;
+    } cases[] = {
+        {"13:45:12 01/12/2026\nrest", 13, 45, 1, 12, 2026},
+        {"07:05:00 31/01/1999\n", 7, 5, 31, 1, 1999},
+        {"07:05:00 31/01/1999", 0, 0, 0, 0, 0},      // 19 bytes: undated
+        {"", 0, 0, 0, 0, 0},
+        {"xx:yy:zz aa/bb/cccc\n", 0, 0, 0, 0, 0},
+        {"1x:2 :00 3-/4./20x6\n", 1, 2, 3, 4, 20},
+    };
+    const QString p = env.root() + "/date.log";
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.content.toStdString());
+        write(p, c.content);
+        const LocalDateTime d = log.ReadLogFileDate(p);
+        EXPECT_EQ(d.hour, c.hour);
+        EXPECT_EQ(d.minute, c.minute);
+        EXPECT_EQ(d.second, 0);
+        EXPECT_EQ(d.day, c.day);
+        EXPECT_EQ(d.month, c.month);
+        EXPECT_EQ(d.year, c.year);
+    }
+    EXPECT_EQ(log.ReadLogFileDate(env.root() + "/none.log").day, 0);
+}
+
+TEST_F(LogFileTest, UnreadableFileCountsAsUndatedWithOneWarning)
+{
+    // A folder where today's file should be cannot be read as a file.
+    QDir().mkpath(path(0) + "/in-the-way");
+    LogCapture capture(log);
+    log.open();
+    EXPECT_EQ(log.state(), CLogFile::Open);
+    EXPECT_TRUE(QFileInfo(path(1)).isDir()) << "the unreadable entry moves on like an undated file";
+    const QString warning = "WARNING: CLogFile::ReadLogFileDate: Can't open LogFile for reading: " + path(0);
+    ASSERT_EQ(capture.lines.size(), 1);
+    EXPECT_TRUE(capture.lines[0].startsWith(warning)) << capture.lines[0].toStdString();
+    EXPECT_TRUE(capture.lines[0].endsWith("The file is taken as undated."));
+    EXPECT_TRUE(read(path(0)).startsWith(header("10:00:00 15/06/2026") + "10:00:00.000," + warning.toUtf8()));
+
+    // The same trouble later (the log sender reading the older files) gives no second warning.
+    EXPECT_EQ(log.ReadLogFileDate(path(1)).day, 0);
+    EXPECT_EQ(capture.lines.size(), 1);
+}
+
+TEST_F(LogFileTest, LinesBeforeOpenAndAfterCloseReachOnlyTheObservers)
+{
+    LogCapture capture(log);
+    log.Log("too early");
+    EXPECT_FALSE(QFileInfo::exists(folder()));
+    log.open();
+    log.Log("kept");
+    log.close();
+    env.clock.advanceSeconds(3600);
+    log.Log("too late");
+    EXPECT_EQ(log.state(), CLogFile::Closed);
+    EXPECT_EQ(capture.lines, QStringList({"too early", "kept", "too late"}));
+    expectFiles(files(), {header("10:00:00 15/06/2026") + "10:00:00.000,kept\n", missing, missing, missing});
+}
+
+TEST_F(LogFileTest, SuspendDropsLinesAndReopenAppendsToTheSameFile)
+{
+    log.open();
+    log.Log("before");
+    log.suspend();
+    EXPECT_EQ(log.state(), CLogFile::Suspended);
+    log.Log("while copying");
+    log.LogHex(reinterpret_cast<const unsigned char*>("\x01"), "In", 1);
+    // The file is closed, so it can be copied whole.
+    const QByteArray copied = read(path(0));
+    log.reopen();
+    EXPECT_EQ(log.state(), CLogFile::Open);
+    log.Log("after");
+    const QByteArray head = header("10:00:00 15/06/2026");
+    EXPECT_EQ(copied, head + "10:00:00.000,before\n");
+    expectFiles(files(), {head + "10:00:00.000,before\n10:00:00.000,after\n", missing, missing, missing});
+}
+
+TEST_F(LogFileTest, RolloverWhileSuspendedOpensTheNewFileOnceOnly)
+{
+    env.clock.setLocal(2026, 6, 15, 23, 59, 0);
+    log.open();
+    log.suspend();
+    env.clock.setLocal(2026, 6, 16, 0, 0, 5);
+    log.Log("new day while copying");
+    EXPECT_EQ(log.state(), CLogFile::Open);
+    log.reopen();
+    log.Log("after the copy");
+    expectFiles(files(), {header("00:00:05 16/06/2026") + "00:00:05.000,new day while copying\n00:00:05.000,after the copy\n",
+                          header("23:59:00 15/06/2026"), missing, missing});
+}
+
+// Puts a plain file where the log folder should be, so that nothing can be created in it, and back.
+struct BlockedFolder {
+    explicit BlockedFolder(const QString& folder) : folder(folder.chopped(1)), aside(this->folder + ".aside") {}
+    void block()
+    {
+        QDir().mkpath(QFileInfo(folder).absolutePath());
+        if (QFileInfo::exists(folder)) {
+            ASSERT_TRUE(QDir().rename(folder, aside));
+        }
+        QFile f(folder);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    void unblock()
+    {
+        ASSERT_TRUE(QFile::remove(folder));
+        if (QFileInfo::exists(aside)) {
+            ASSERT_TRUE(QDir().rename(aside, folder));
+        }
+    }
+    QString folder;
+    QString aside;
+};
+
+TEST_F(LogFileTest, FailedRolloverIsRetriedOnceAMinuteUntilTheFileCanBeWritten)
+{
+    BlockedFolder blocked(folder());
+    env.clock.setLocal(2026, 6, 15, 23, 0, 0);
+    log.open();
+    log.Log("last of the day");
+    blocked.block();
+    env.clock.setLocal(2026, 6, 16, 0, 0, 10);
+    log.Log("lost: cannot create");
+    EXPECT_EQ(log.state(), CLogFile::Closed);
+    blocked.unblock();
+    env.clock.setLocal(2026, 6, 16, 0, 1, 9, 999);
+    log.Log("lost: within the minute");
+    EXPECT_EQ(log.state(), CLogFile::Closed);
+    env.clock.setLocal(2026, 6, 16, 0, 1, 10);
+    log.Log("written again");
+    EXPECT_EQ(log.state(), CLogFile::Open);
+    expectFiles(files(), {header("00:01:10 16/06/2026") + "00:01:10.000,written again\n",
+                          header("23:00:00 15/06/2026") + "23:00:00.000,last of the day\n", missing, missing});
+}
+
+TEST_F(LogFileTest, FailedStartIsRetriedAtOnceWhenTheDayChanges)
+{
+    BlockedFolder blocked(folder());
+    blocked.block();
+    env.clock.setLocal(2026, 6, 15, 23, 59, 50);
+    log.open();
+    EXPECT_EQ(log.state(), CLogFile::Closed);
+    log.Log("lost");
+    blocked.unblock();
+    env.clock.setLocal(2026, 6, 16, 0, 0, 1);
+    log.Log("new day");
+    EXPECT_EQ(log.state(), CLogFile::Open);
+    expectFiles(files(), {header("00:00:01 16/06/2026") + "00:00:01.000,new day\n", missing, missing, missing});
+}
+
+TEST_F(LogFileTest, RetriesOnOneDayMoveTheOlderFilesOnlyOnce)
+{
+    write(path(1), olderA);
+    write(path(2), olderB);
+    write(path(3), olderC);
+    // A link to nowhere under today's name: no file to move, yet nothing can be created there.
+    ASSERT_TRUE(QFile::link(env.root() + "/nowhere", path(0)));
+    log.open();
+    EXPECT_EQ(log.state(), CLogFile::Closed);
+    expectFiles(files(), {missing, missing, olderA, olderB});
+    for (int minute = 1; minute <= 3; ++minute) {
+        env.clock.setLocal(2026, 6, 15, 10, minute, 0);
+        log.Log("lost");
+        EXPECT_EQ(log.state(), CLogFile::Closed);
+    }
+    expectFiles(files(), {missing, missing, olderA, olderB});
+    ASSERT_TRUE(QFile::remove(path(0)));
+    env.clock.setLocal(2026, 6, 15, 10, 4, 0);
+    log.Log("back");
+    expectFiles(files(), {header("10:04:00 15/06/2026") + "10:04:00.000,back\n", missing, olderA, olderB});
+}
+
+TEST_F(LogFileTest, FileThatCannotBeMovedAwayIsKeptWhole)
+{
+    // Folders that are not empty under the three older names: nothing can move.
+    for (int i = 1; i < 4; ++i)
+        QDir().mkpath(path(i) + "/kept");
+    write(path(0), yesterdays);
+    log.open();
+    EXPECT_EQ(log.state(), CLogFile::Closed);
+    env.clock.advanceSeconds(60);
+    log.Log("lost");
+    EXPECT_EQ(read(path(0)), yesterdays);
+    for (int i = 1; i < 4; ++i)
+        EXPECT_TRUE(QFileInfo::exists(path(i) + "/kept"));
+}
+
+}

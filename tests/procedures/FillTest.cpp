@@ -31,17 +31,19 @@ TEST(PrimeAndFill, PrimesASyringeOfFiveMlOrLessAndFillsAnyToTheTargetFromReagent
         double startMl;
         float target;
         QStringList liquid;
+        int stops;  // one at the end of every movement, one in the final state
     };
     const QStringList primed = strokesFrom("REAGENT");
     const Case cases[] {
-        {0.0, 20.0f, primed + QStringList {"PUMP0 drew 20.000 ml from REAGENT at 70.000 ml/min"}},
+        {0.0, 20.0f, primed + QStringList {"PUMP0 drew 20.000 ml from REAGENT at 70.000 ml/min"}, 11},
         {5.0, 20.0f,
          QStringList {"PUMP0 sent 5.000 ml to WASTE at 70.000 ml/min"} + primed
-             + QStringList {"PUMP0 drew 20.000 ml from REAGENT at 70.000 ml/min"}},
+             + QStringList {"PUMP0 drew 20.000 ml from REAGENT at 70.000 ml/min"},
+         11},
         // Above 5 ml the syringe is not primed but filled at once.
-        {6.0, 20.0f, {"PUMP0 drew 14.000 ml from REAGENT at 70.000 ml/min"}},
+        {6.0, 20.0f, {"PUMP0 drew 14.000 ml from REAGENT at 70.000 ml/min"}, 2},
         // Already more than the target: nothing to draw, and nothing pushed back into the bottle.
-        {30.0, 20.0f, {}},
+        {30.0, 20.0f, {}, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.startMl);
@@ -60,10 +62,10 @@ TEST(PrimeAndFill, PrimesASyringeOfFiveMlOrLessAndFillsAnyToTheTargetFromReagent
         }
 
         // The final state sends STOP again at every further step.
-        const int stops = rig.sim.history().count(PumpStop);
+        EXPECT_EQ(rig.sim.history().count(PumpStop), c.stops);
         EXPECT_FALSE(rig.pump1.PrimeAndFillStep());
         rig.advanceSeconds(1);
-        EXPECT_EQ(rig.sim.history().count(PumpStop), stops + 1);
+        EXPECT_EQ(rig.sim.history().count(PumpStop), c.stops + 1);
     }
 }
 
@@ -107,6 +109,8 @@ TEST(Strokes, DrawFromTheGivenPortAndSkipTheFirstEmptyingOnlyAtExactlyZero)
         EXPECT_EQ(valveCommands(rig).front(), c.firstValveCommand);
         EXPECT_EQ(rig.pump1.strokeState, 0);
         EXPECT_EQ(rig.pump1.strokeCounter, 0);
+        // Each stroke ended with the pump stopped at its end or volume: no rate left to stop.
+        EXPECT_EQ(rig.sim.history().count(PumpStop), 0);
     }
 }
 
@@ -124,10 +128,12 @@ TEST(Flush, DiscardsStrokesOfFlushSolventThenAFullSyringeOfIt)
     // The last turn to WASTE keeps the mark of the flush solvent.
     EXPECT_TRUE(rig.pump1.bFlushSelected());
 
-    const int stops = rig.sim.history().count(PumpStop);
+    // The pump stopped by itself at the end of every movement, so only the final state stops it, and
+    // again at every further step.
+    EXPECT_EQ(rig.sim.history().count(PumpStop), 1);
     EXPECT_FALSE(rig.pump1.FlushStep());
     rig.advanceSeconds(1);
-    EXPECT_EQ(rig.sim.history().count(PumpStop), stops + 1);
+    EXPECT_EQ(rig.sim.history().count(PumpStop), 2);
     EXPECT_EQ(rig.pump1.flushState, 38);
 }
 

@@ -47,11 +47,11 @@ TEST(PrimeAndFill, PrimesASyringeOfFiveMlOrLessAndFillsAnyToTheTargetFromReagent
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.startMl);
-        ProcedureRig rig;
-        rig.sim.pump(0).setVolume(c.startMl);
-        rig.advanceSeconds(2);
         Machine fill = machineNamed("prime and fill");
+        fill.startMl = c.startMl;
         fill.start = [&c](CPumpProcedures& p) { p.StartPrimeAndFill(c.target); };
+        ProcedureRig rig;
+        rig.prepare(fill);
 
         ASSERT_TRUE(rig.run(fill, 600));
         EXPECT_EQ(rig.liquid(), c.liquid);
@@ -71,10 +71,11 @@ TEST(PrimeAndFill, PrimesASyringeOfFiveMlOrLessAndFillsAnyToTheTargetFromReagent
 
 TEST(PrimeAndFill, WaitsFiveSecondsAfterTheFillBeforeItFinishes)
 {
+    Machine fill = machineNamed("prime and fill");
+    fill.startMl = 6.0;
     ProcedureRig rig;
-    rig.sim.pump(0).setVolume(6.0);
-    rig.advanceSeconds(2);
-    rig.arm(machineNamed("prime and fill"));
+    rig.prepare(fill);
+    rig.arm(fill);
     ASSERT_TRUE(rig.env.scheduler.advanceUntil([&] { return rig.pump1.fillState == 40; }, 120000));
     const qint64 filledAt = rig.env.clock.utcSeconds();
     ASSERT_TRUE(rig.env.scheduler.advanceUntil([&] { return rig.finished(); }, 120000));
@@ -97,11 +98,11 @@ TEST(Strokes, DrawFromTheGivenPortAndSkipTheFirstEmptyingOnlyAtExactlyZero)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.startMl);
-        ProcedureRig rig;
-        rig.sim.pump(0).setVolume(c.startMl);
-        rig.advanceSeconds(2);
         Machine strokesFromFlush = machineNamed("strokes");
+        strokesFromFlush.startMl = c.startMl;
         strokesFromFlush.start = [](CPumpProcedures& p) { p.StartStrokes(CPumpProcedures::FLUSH); };
+        ProcedureRig rig;
+        rig.prepare(strokesFromFlush);
 
         ASSERT_TRUE(rig.run(strokesFromFlush, 300));
         EXPECT_EQ(rig.liquid(), c.liquid);
@@ -157,13 +158,12 @@ TEST(TopUp, RefillsFromWhereTheValveStandsOnlyWhenTheTargetIsAboveThePresentVolu
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProcedureRig rig;
-        rig.sim.pump(0).setVolume(10.0);
-        rig.sim.valve(0).setPosition(Flush);
-        rig.sim.pump(0).setStalled(c.stalled);
-        rig.advanceSeconds(2);
         Machine topUp = machineNamed("top-up");
+        topUp.valvePort = Flush;
         topUp.start = [&c](CPumpProcedures& p) { p.StartTopUp(c.target); };
+        ProcedureRig rig;
+        rig.sim.pump(0).setStalled(c.stalled);
+        rig.prepare(topUp);
 
         ASSERT_TRUE(rig.run(topUp, 120));
         const double drawn = rig.sim.liquidRecord().drawnMl(0, Flush);

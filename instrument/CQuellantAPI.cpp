@@ -8,7 +8,7 @@
 #include <bit>
 
 CQuellantAPI::CQuellantAPI(const PlatformServices& services, CLogFile& log, const CConfiguration& configuration)
-    : services(services), log(log), configuration(configuration)
+    : link(services.scheduler, log, configuration), services(services), log(log), configuration(configuration)
 {
     pump1.owner = this;
     pump2.owner = this;
@@ -26,6 +26,7 @@ bool CQuellantAPI::initInstrumentAPI()
     pump2.PumpNumber = 1;
     valve1.ValveNumber = 0;
     valve2.ValveNumber = 1;
+    link.OnCreate();
     SerialNumber = "N/A";
     return false;
 }

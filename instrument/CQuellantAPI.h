@@ -2,9 +2,9 @@
 // queueing of commands on the USB link, the dispatch of every response and the 500 ms status poll.
 #pragma once
 
+#include "instrument/CCommUSB.h"
 #include "instrument/CQuellantAPIBase.h"
 #include "instrument/CStatusBarText.h"
-#include "instrument/LinkStandIn.h"
 #include "instrument/cColumn.h"
 #include "instrument/cPump.h"
 #include "instrument/cReactor.h"
@@ -24,7 +24,8 @@ public:
     CQuellantAPI(const CQuellantAPI&) = delete;
     CQuellantAPI& operator=(const CQuellantAPI&) = delete;
 
-    // Numbers the pumps and valves and starts the link; returns false.
+    // Numbers the pumps and valves and starts the link (its 50 ms exchanges); returns false. The owner
+    // hands the link its HID backend first (link.setHidBackend).
     bool initInstrumentAPI();
 
     bool enqueueCommand(const UsbReport& report) override;
@@ -83,7 +84,7 @@ public:
 
     bool bOnePumpSystem = false;
     bool bConfigurationChanged = false;
-    LinkStandIn link;
+    CCommUSB link;
     cPump pump1, pump2;
     cValve valve1, valve2;
     cColumn column;

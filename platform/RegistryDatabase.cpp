@@ -421,14 +421,26 @@ LONG RegistryDatabase::enumKey(HKEY key, int index, QString* name)
         return ERROR_REGISTRY_IO_FAILED;
     if (index < 0)
         return ERROR_NO_MORE_ITEMS;
-    Statement st(*this, "SELECT name FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
+    // Enumerations run from index 0 upward: the next index starts after the name the last call
+    // returned instead of counting the rows again. Only the position is remembered; the rows are read
+    // each time.
+    const bool next = enumPosition.key == key && enumPosition.index + 1 == index;
+    Statement st(*this, next ? "SELECT name, folded FROM keys WHERE parent = ?1 AND folded > ?2 ORDER BY folded LIMIT 1"
+                             : "SELECT name, folded FROM keys WHERE parent = ?1 ORDER BY folded LIMIT 1 OFFSET ?2");
     if (!st.ok())
         return st.prepareStatus();
-    const int rc = st.bind(1, key).bind(2, index).step();
+    st.bind(1, key);
+    if (next)
+        st.bind(2, enumPosition.folded);
+    else
+        st.bind(2, index);
+    const int rc = st.step();
     if (rc == SQLITE_ROW) {
         *name = st.text(0);
+        enumPosition = {key, index, st.text(1)};
         return ERROR_SUCCESS;
     }
+    enumPosition = {};
     return rc == SQLITE_DONE ? ERROR_NO_MORE_ITEMS : fail(rc);
 }
 

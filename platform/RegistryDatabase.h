@@ -107,6 +107,12 @@ private:
     int writes = 0;
     int writesUntilFailure = 0;
     QString errorText;
+    // Where the last enumeration stopped: key, index and folded name returned.
+    struct EnumPosition {
+        HKEY key = 0;
+        int index = -1;
+        QString folded;
+    } enumPosition;
 };
 
 // A transaction for one store: begun on construction, rolled back on destruction unless committed.

@@ -1,17 +1,51 @@
 // The one settings object of the program: every setting with its default, loaded from and saved to
-// the current user's registry stand-in. Every subsystem reads its fields directly.
-// (Interim: fields and defaults only; loading and saving follow.)
+// the current user's registry stand-in, and the small services other components ask of it.
+// Every subsystem reads its fields directly; only the configuration dialog writes them.
 #pragma once
 
 #include "platform/PlatformServices.h"
+#include "platform/RegStatus.h"
 
 #include <QString>
 
 class CLogFile;
+class ConfigurationPeers;
+class RegKey;
 
 class CConfiguration {
 public:
-    CConfiguration(const PlatformServices& services, CLogFile& log) : services(services), log(log) {}
+    CConfiguration(const PlatformServices& services, CLogFile& log);
+
+    // The instrument model, run engine and main window, once they exist; until then Save raises no
+    // flag, titles go nowhere, the serial number is "N/A" and the one-pump test is ForceOnePumpSystem.
+    void setPeers(ConfigurationPeers* peers) { this->peers = peers; }
+
+    // Loads the stored settings, with the defaults for what is missing. Always true.
+    bool getRegistryValues();
+    // Stores the editable settings (creating the settings key on a fresh installation), raises the
+    // configuration-changed flag and retitles the main window. Always true.
+    bool setRegistryValues();
+    // 0-6 by the exact name of the data system; 6 for any other name.
+    static int GetHPLCTypeIndex(const QString& name);
+    // "VexaZKV: <label>", or "VexaZKV" for an empty label.
+    void SetMainWindowTitle(const QString& label);
+    QString GetInstrumentSerialNumber() const;
+    bool IsOnePumpSystem() const;
+    // The desktop folder with a trailing separator.
+    void SetDefaultJournalPath(QString& path) const;
+    // The OpenLab agent's heartbeat (0 when absent or when the settings key cannot be opened); `state`
+    // takes OpenLabInstrumentState when that can be read, else it keeps its text.
+    DWORD ReadOpenLabState(QString& state);
+    // Clears OpenLabHeartbeat, but only while it still holds the value last read by ReadOpenLabState, so
+    // that a heartbeat the agent writes in between is kept. False only when the write itself fails.
+    bool ResetOpenLabHeartbeat();
+    bool ResetOpenLabHeartbeat(DWORD heartbeatRead);
+    // The decimal number at the start of the text (white space skipped, the user locale's decimal
+    // separator, an optional exponent) as a float; 0 when the text does not start with a number.
+    float ParseSettingFloat(const QString& text) const;
+    // The base-10 whole number at the start of the text (white space skipped, optional sign), clamped
+    // to 32 bits; 0 when the text does not start with digits.
+    int ParseSettingInt(const QString& text) const;
 
     // Not stored.
     QString InstanceName;           // always empty
@@ -32,6 +66,7 @@ public:
     float RefillSpeed = 70.0f;
     QString RegistryRoot = "Software\\KelstromLabs\\Vexa";
     QString InstrumentKeyPath = "Software\\KelstromLabs\\Vexa\\Instrument";
+    UserLocale NumberLocale;        // the user's locale for parsing stored numbers
     QString ReactorVolume = "0.5";
     QString PressureUnits = "psi";
     QString InstrumentLabel;
@@ -43,4 +78,10 @@ public:
 protected:
     const PlatformServices& services;
     CLogFile& log;
+
+private:
+    void saveValues(RegKey& key);
+
+    ConfigurationPeers* peers = nullptr;
+    DWORD lastHeartbeatRead = 0;
 };

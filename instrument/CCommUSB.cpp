@@ -1,0 +1,228 @@
+// The USB link: device search, the 50 ms exchange of one output and one input report, and the ways the
+// link goes down.
+#include "instrument/CCommUSB.h"
+
+#include "instrument/CQuellantAPIBase.h"
+#include "records/CConfiguration.h"
+#include "records/CLogFile.h"
+
+#include <algorithm>
+
+CCommUSB::CCommUSB(Scheduler* scheduler, CLogFile& log, const CConfiguration& configuration)
+    : scheduler(scheduler), log(log), configuration(configuration)
+{
+}
+
+CCommUSB::~CCommUSB()
+{
+    ExchangeTimer.Stop();
+    ResponseTimer.Stop();
+}
+
+int CCommUSB::OnCreate()
+{
+    ExchangeTimer.id = 1;
+    ExchangeTimer.period = 50;
+    ExchangeTimer.owner = this;
+    ResponseTimer.id = 2;
+    ResponseTimer.period = 300;
+    ResponseTimer.owner = this;
+    ExchangeTimer.Start();
+    return 0;
+}
+
+void CCommUSB::OnTimer(int id)
+{
+    if (id == ExchangeTimer.handle)
+        USBCommunicationsTask();
+    else if (id == ResponseTimer.handle)
+        USBProcessCommunicationError();
+}
+
+bool CCommUSB::EnsureConnected()
+{
+    if (MyDeviceDetected)
+        return true;
+    // While the link is down the poll keeps queueing; a long queue is stale by the time the device
+    // is back.
+    if (CommandQueue.count() > 10)
+        CommandQueue.clear();
+    MyDeviceDetected = FindTheHID();
+    return MyDeviceDetected;
+}
+
+bool CCommUSB::matches(const HidDeviceInfo& device) const
+{
+    // Exact comparison of the whole 32-bit setting: 0 is no wildcard, and a value wider than a USB id
+    // matches nothing.
+    return device.vendorId == quint32(VendorID) && device.productId == quint32(ProductID);
+}
+
+bool CCommUSB::FindTheHID()
+{
+    DeviceHandle.reset();
+    WriteHandle.reset();
+    ReadHandle.reset();
+    VendorID = qint32(configuration.VendorID);
+    MyDeviceDetected = false;
+
+    const std::vector<HidDeviceInfo> devices = hid ? hid->enumerate() : std::vector<HidDeviceInfo> {};
+    for (const HidDeviceInfo& device : devices) {
+        // The ids come with the listing, so a foreign device is never opened.
+        if (!matches(device))
+            continue;
+        DeviceHandle = hid->open(device.path);
+        MyDeviceDetected = true;
+        bNewConnection = true;
+        RegisterForDeviceNotifications();
+        GetDeviceCapabilities(device);
+        WriteHandle = DeviceHandle;
+        PrepareForOverlappedTransfer();
+        break;
+    }
+    if (MyDeviceDetected)
+        log.Log("CCommUSB::FindTheHID(): MyDeviceDetected=true");
+    return MyDeviceDetected;
+}
+
+void CCommUSB::RegisterForDeviceNotifications()
+{
+    // There are no device-arrival messages to register for here: the searches of the exchanges and of
+    // the link check notice the instrument coming and going.
+    log.Log("CCommUSB::RegisterForDeviceNotifications()");
+}
+
+void CCommUSB::GetDeviceCapabilities(const HidDeviceInfo& device)
+{
+    log.Log("CCommUSB::GetDeviceCapabilities()");
+    Capabilities.InputReportByteLength = device.inputReportLength;
+    Capabilities.OutputReportByteLength = device.outputReportLength;
+    Capabilities.UsagePage = device.usagePage;
+    Capabilities.Usage = device.usage;
+    const int usage = Capabilities.UsagePage * 256 + Capabilities.Usage;
+    const char* system = usage == 0x0102 ? "mouse" : usage == 0x0106 ? "keyboard" : nullptr;
+    if (system)
+        log.Log(QString::asprintf("\n*************************\nThe device is a system %s . Windows 2000 and "
+                                  "Windows XP don't allow applications to directly request Input reports "
+                                  "from or write Output reports to these devices.\n"
+                                  "*************************\n",
+                                  system));
+}
+
+void CCommUSB::PrepareForOverlappedTransfer()
+{
+    log.Log("CCommUSB::PrepareForOverlappedTransfer()");
+    // A read here waits on the device itself with its time limit: there is no event to create.
+    ReadHandle = DeviceHandle;
+}
+
+void CCommUSB::USBCommunicationsTask()
+{
+    try {
+        if (!bWaitingForResponse && !CommandQueue.isEmpty()) {
+            bWaitingForResponse = true;
+            ResponseTimer.Start();
+            USBExchange();
+            ResponseTimer.Stop();
+            bWaitingForResponse = false;
+        } else if (bWaitingForResponse) {
+            log.Log("WARNING: CCommUSB::USBCommunicationsTask(): bWaitingForResponse is TRUE, queue "
+                    "processing skipped");
+        }
+    } catch (...) {
+        // A response timer left running would close a later connection on its own.
+        ResponseTimer.Stop();
+        closeConnection();
+    }
+}
+
+void CCommUSB::USBExchange()
+{
+    if (!EnsureConnected())
+        return;
+    // The search may just have dropped a stale queue: then there is nothing to write or to wait for.
+    if (CommandQueue.isEmpty())
+        return;
+    WriteOutputReport();
+    ReadInputReport();
+}
+
+void CCommUSB::WriteOutputReport()
+{
+    bool written = false;
+    if (WriteHandle) {
+        const UsbReport& command = CommandQueue.front();
+        // The queue holds 65-byte reports: a device that claims longer ones gets no more than that.
+        const int length = std::clamp(Capabilities.OutputReportByteLength, 0, UsbReportLength);
+        written = WriteHandle->write(command.data(), length) == length;
+        log.LogHex(command.data(), "Out", 0);
+    }
+    if (written) {
+        CommandQueue.removeFront();
+        return;
+    }
+    // The command stays at the front and goes out again after the next successful search.
+    CloseHandles();
+    log.Log("ERROR: Can't write Feature List Request to the Device!");
+    MyDeviceDetected = false;
+}
+
+void CCommUSB::ReadInputReport()
+{
+    // Cleared whole, so that nothing of an earlier report can be taken for this one.
+    inputBuffer.fill(0);
+    bytesRead = 0;
+    const int length = std::clamp(Capabilities.InputReportByteLength, 0, int(inputBuffer.size()));
+    // Without a read handle (the device could not be opened) there is no read to wait for.
+    HidReadStatus status = HidReadStatus::Error;
+    int received = 0;
+    if (ReadHandle)
+        status = ReadHandle->read(inputBuffer.data(), length, ResponseTimer.period, received);
+    if (received > 0)
+        bytesRead = quint32(received);
+
+    if (status == HidReadStatus::Ok && received >= length) {
+        dispatchInputReport();
+    } else if (status == HidReadStatus::Timeout) {
+        // The command is off the queue already: it is not sent again.
+        CloseHandles();
+        log.Log("ERROR: CCommUSB::ReadInputReport(): Non Control Transfer: Can't read from device, timeout.");
+        MyDeviceDetected = false;
+    } else {
+        // A failed or short read: whatever it left in the buffer is not a report.
+        CloseHandles();
+        log.Log("ERROR: CCommUSB::ReadInputReport(): Not Control Transfer: Undefined error, handles closed.");
+        MyDeviceDetected = false;
+    }
+}
+
+void CCommUSB::dispatchInputReport()
+{
+    log.LogHex(inputBuffer.data(), "In", Capabilities.InputReportByteLength);
+    // The dispatcher gets its own copy: a nested exchange may read into the buffer meanwhile.
+    UsbReport report;
+    std::copy_n(inputBuffer.begin(), UsbReportLength, report.begin());
+    if (owner)
+        owner->processUSBResponse(report);
+}
+
+void CCommUSB::CloseHandles()
+{
+    log.Log("CCommUSB::CloseHandles()");
+    MyDeviceDetected = false;
+    DeviceHandle.reset();
+}
+
+void CCommUSB::closeConnection()
+{
+    log.Log("CCommUSB::closeConnection()");
+    bWaitingForResponse = false;
+    MyDeviceDetected = false;
+    CommandQueue.clear();
+}
+
+void CCommUSB::USBProcessCommunicationError()
+{
+    log.Log("CCommUSB::USBProcessCommunicationError(): was called");
+    closeConnection();
+}

@@ -1,0 +1,95 @@
+// The USB link to the instrument: finds it among the HID devices by vendor and product id and, every
+// 50 ms while commands wait, writes the oldest one and hands the answer to its owner's dispatcher.
+#pragma once
+
+#include "instrument/CCommTimer.h"
+#include "instrument/CommandQueue.h"
+#include "platform/HidBackend.h"
+
+#include <array>
+#include <memory>
+
+class CConfiguration;
+class CLogFile;
+class CQuellantAPIBase;
+class Scheduler;
+
+class CCommUSB {
+public:
+    static constexpr qint32 DefaultVendorID = 0x1209;
+    static constexpr qint32 InstrumentProductID = 0x1000;
+
+    // Opens nothing and starts no timer; `scheduler` carries the two timers once the window exists.
+    CCommUSB(Scheduler* scheduler, CLogFile& log, const CConfiguration& configuration);
+    // The window goes, and its timers with it; nothing is sent to the instrument.
+    ~CCommUSB();
+    CCommUSB(const CCommUSB&) = delete;
+    CCommUSB& operator=(const CCommUSB&) = delete;
+
+    // The HID devices the link searches; without a backend it never finds the instrument.
+    void setHidBackend(HidBackend* backend) { hid = backend; }
+    HidBackend* hidBackend() const { return hid; }
+    Scheduler* timerScheduler() const { return scheduler; }
+
+    // Window creation: the timers get ids 1 and 2 with periods 50 and 300 ms and the exchanges start.
+    // Returns 0.
+    int OnCreate();
+    // A timer message: the exchange timer runs the exchange task, the response timer the error handler.
+    void OnTimer(int id);
+
+    bool IsConnected() const { return MyDeviceDetected; }
+    // Searches for the device while the link is down, first dropping a queue of more than 10 commands.
+    bool EnsureConnected();
+    // Looks for the device with VendorID (the setting, read anew) and ProductID and opens it.
+    bool FindTheHID();
+    // The 50 ms task: at most one exchange, and nothing while one is still open.
+    void USBCommunicationsTask();
+    // Makes sure of the link, then writes the front command and reads one input report.
+    void USBExchange();
+    void WriteOutputReport();
+    void ReadInputReport();
+    void CloseHandles();
+    // Link down and every queued command dropped.
+    void closeConnection();
+    // The response timer's message: the exchange took too long.
+    void USBProcessCommunicationError();
+
+    // What the link uses of the device's capabilities.
+    struct Caps {
+        int InputReportByteLength = 0;   // report id included
+        int OutputReportByteLength = 0;
+        quint16 UsagePage = 0;
+        quint16 Usage = 0;
+    };
+
+    // hidraw has one descriptor for both directions (and the simulator one answer queue per handle), so
+    // the three handles are one open device. CloseHandles drops DeviceHandle; the read of the same
+    // exchange still has ReadHandle, and the next search releases all three before it opens anew.
+    std::shared_ptr<HidDevice> DeviceHandle;
+    Caps Capabilities;
+    std::array<quint8, 256> inputBuffer {};   // the last input report read
+    bool MyDeviceDetected = false;
+    quint32 bytesRead = 0;
+    std::shared_ptr<HidDevice> ReadHandle;
+    std::shared_ptr<HidDevice> WriteHandle;
+    qint32 VendorID = DefaultVendorID;
+    qint32 ProductID = InstrumentProductID;
+    CCommTimer ExchangeTimer;
+    CCommTimer ResponseTimer;
+    ::CommandQueue CommandQueue;
+    bool bNewConnection = false;       // set when the device is opened; read and cleared by the owner
+    bool bWaitingForResponse = false;  // an exchange is in progress
+    CQuellantAPIBase* owner = nullptr; // receives each input report
+
+private:
+    bool matches(const HidDeviceInfo& device) const;
+    void RegisterForDeviceNotifications();
+    void GetDeviceCapabilities(const HidDeviceInfo& device);
+    void PrepareForOverlappedTransfer();
+    void dispatchInputReport();
+
+    Scheduler* scheduler;
+    CLogFile& log;
+    const CConfiguration& configuration;
+    HidBackend* hid = nullptr;
+};

@@ -1,0 +1,282 @@
+// The settings object: loading, saving, the OpenLab hand-shake values and the locale-aware number
+// parsing the stores use.
+#include "records/CConfiguration.h"
+
+#include "platform/MessageBoxService.h"
+#include "platform/RegKey.h"
+#include "records/CLogFile.h"
+#include "records/ConfigurationPeers.h"
+#include "records/LeadingInteger.h"
+#include "records/RegistryHelpers.h"
+
+#include <cfloat>
+#include <cmath>
+#include <cstdlib>
+
+#include <locale.h>
+
+CConfiguration::CConfiguration(const PlatformServices& services, CLogFile& log)
+    : NumberLocale(services.locale), services(services), log(log)
+{
+    InstrumentKeyPath = QString("%1\\Instrument").arg(RegistryRoot);
+    DecimalSeparator = services.locale.decimalSeparator;
+}
+
+int CConfiguration::GetHPLCTypeIndex(const QString& name)
+{
+    static const char* const names[] = {"Agilent ChemStation", "Agilent OpenLab", "Varian StarWS",
+                                        "PE TotalChrom",       "Waters",          "Other"};
+    for (int i = 0; i < 6; ++i)
+        if (name == QLatin1String(names[i]))
+            return i;
+    return 6;
+}
+
+void CConfiguration::SetMainWindowTitle(const QString& label)
+{
+    if (peers)
+        peers->setMainWindowTitle(label.isEmpty() ? QString("VexaZKV") : "VexaZKV: " + label);
+}
+
+QString CConfiguration::GetInstrumentSerialNumber() const
+{
+    return peers ? peers->instrumentSerialNumber() : QString("N/A");
+}
+
+bool CConfiguration::IsOnePumpSystem() const
+{
+    return peers ? peers->isSinglePumpSystem() : ForceOnePumpSystem;
+}
+
+void CConfiguration::SetDefaultJournalPath(QString& path) const
+{
+    path = services.paths.desktop;
+    if (!path.endsWith('/'))
+        path += '/';
+}
+
+bool CConfiguration::getRegistryValues()
+{
+    RegKey key(services.registry);
+    if (key.Open(HKEY_CURRENT_USER, InstrumentKeyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS) {
+        if (services.messageBoxes)
+            services.messageBoxes->show("Error: Problem with reading from Registry!", "ERROR!", MbButtons::OkCancel,
+                                        MbAnswer::Ok, MbIcon::Error);
+        log.Log("ERROR: CConfiguration::getRegistryValues: Problem with reading from Registry!");
+        SetDefaultJournalPath(JournalPath);
+        SetMainWindowTitle(InstrumentLabel);
+        return true;
+    }
+
+    readRegistryText(key, "HPLCType", HPLCType);
+    eHPLCType = GetHPLCTypeIndex(HPLCType);
+    if (!readRegistryText(key, "ChemInstance", ChemInstance))
+        ChemInstance = "1";
+    readRegistryText(key, "ReactorVolume", ReactorVolume);
+    if (readRegistryText(key, "PressureUnits", PressureUnits) && PressureUnits.compare("bar", Qt::CaseInsensitive) == 0)
+        bPressureInBar = 1;
+    readRegistryText(key, "InstrumentLabel", InstrumentLabel);
+    DWORD number = 0;
+    RefillSpeed = key.QueryDWORDValue("RefillSpeed", number) == ERROR_SUCCESS ? float(number) : 70.0f;
+    if (key.QueryDWORDValue("VendorID", number) == ERROR_SUCCESS)
+        VendorID = number;
+    else
+        log.Log("Using default VendirID value.");
+    if (!readRegistryText(key, "JournalPath", JournalPath))
+        SetDefaultJournalPath(JournalPath);
+    if (key.QueryDWORDValue("KeepJournal", number) == ERROR_SUCCESS)
+        KeepJournal = number != 0;
+    if (key.QueryDWORDValue("ForceOnePumpSystem", number) == ERROR_SUCCESS)
+        ForceOnePumpSystem = number != 0;
+    if (key.QueryDWORDValue("RecirculationFan", number) == ERROR_SUCCESS)
+        RecirculationFan = int(number);
+    key.Close();
+
+    SetMainWindowTitle(InstrumentLabel);
+    return true;
+}
+
+namespace {
+// The refill speed as the whole number stored: the float truncated toward zero, kept inside 32 bits.
+DWORD storedRefillSpeed(float speed)
+{
+    if (!(speed > 0))
+        return 0;
+    if (speed >= 4294967295.0f)
+        return 0xFFFFFFFFu;
+    return DWORD(speed);
+}
+}
+
+void CConfiguration::saveValues(RegKey& key)
+{
+    struct Text {
+        const char* name;
+        const QString& value;
+        const char* failure;
+    };
+    const Text texts[] = {
+        {"HPLCType", HPLCType, "Error: saving RegValue HPLCType"},
+        {"ChemInstance", ChemInstance, "Error: while saving RegValue ChemInstance"},
+        {"ReactorVolume", ReactorVolume, "Error: saving RegValue ReactorVolume"},
+        {"PressureUnits", PressureUnits, "Error: saving RegValue PressureUnits"},
+        {"InstrumentLabel", InstrumentLabel, "Error: saving RegValue InstrumentLabel"},
+    };
+    for (const Text& t : texts)
+        if (key.SetStringValue(t.name, t.value) != ERROR_SUCCESS)
+            log.Log(t.failure);
+    if (key.SetDWORDValue("RefillSpeed", storedRefillSpeed(RefillSpeed)) != ERROR_SUCCESS)
+        log.Log("Error: saving RegValue RefillSpeed");
+    if (key.SetDWORDValue("KeepJournal", KeepJournal ? 1 : 0) != ERROR_SUCCESS)
+        log.Log("Error: saving RegValue KeepJournal");
+    if (key.SetStringValue("JournalPath", JournalPath) != ERROR_SUCCESS)
+        log.Log("Error: saving RegValue JournalPath");
+}
+
+bool CConfiguration::setRegistryValues()
+{
+    RegKey key(services.registry);
+    if (key.Open(HKEY_CURRENT_USER, InstrumentKeyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS) {
+        // A fresh installation has no settings key until the first Save: make it and store at once.
+        const LONG created = key.Create(HKEY_CURRENT_USER, InstrumentKeyPath, KEY_READ | KEY_WRITE);
+        log.Log(QString::asprintf("INFO: CConfiguration::setRegistryValues: creating the settings key returned %d",
+                                  int(created)));
+        if (created != ERROR_SUCCESS) {
+            if (services.messageBoxes)
+                services.messageBoxes->show("Error: Problem with writing to Registry!", "ERROR!",
+                                            MbButtons::OkCancel, MbAnswer::Ok, MbIcon::Error);
+            log.Log("ERROR: CConfiguration::setRegistryValues: Problem with writing to Registry!");
+            return true;
+        }
+    }
+
+    saveValues(key);
+    if (peers)
+        peers->raiseConfigurationChanged();
+    SetMainWindowTitle(InstrumentLabel);
+    log.Log("CConfiguration::setRegistryValues: configuration saved! HPLCType:" + HPLCType + "; ChemInstance:" +
+            ChemInstance + "; ReactorVolume:" + ReactorVolume + "; PressureUnits:" + PressureUnits +
+            "; InstrumentLabel:" + InstrumentLabel +
+            QString::asprintf("; RefillSpeed:%d; KeepJournal:%d; JournalPath:", int(storedRefillSpeed(RefillSpeed)),
+                              KeepJournal ? 1 : 0) +
+            JournalPath);
+    key.Close();
+    return true;
+}
+
+DWORD CConfiguration::ReadOpenLabState(QString& state)
+{
+    RegKey key(services.registry);
+    // A key that cannot be opened is no sign of life from the agent: a stale "Run" must not live on.
+    if (key.Open(HKEY_CURRENT_USER, InstrumentKeyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS) {
+        lastHeartbeatRead = 0;
+        return 0;
+    }
+    readRegistryText(key, "OpenLabInstrumentState", state);
+    DWORD heartbeat = 0;
+    if (key.QueryDWORDValue("OpenLabHeartbeat", heartbeat) != ERROR_SUCCESS)
+        heartbeat = 0;
+    key.Close();
+    lastHeartbeatRead = heartbeat;
+    return heartbeat;
+}
+
+bool CConfiguration::ResetOpenLabHeartbeat()
+{
+    return ResetOpenLabHeartbeat(lastHeartbeatRead);
+}
+
+bool CConfiguration::ResetOpenLabHeartbeat(DWORD heartbeatRead)
+{
+    if (!services.registry)
+        return true;
+    // The transaction holds the write lock from before the read, so the agent cannot write between the
+    // comparison and the reset; a heartbeat it wrote since our read stays for the next poll.
+    RegTransaction transaction(*services.registry);
+    if (transaction.status() != ERROR_SUCCESS)
+        return false;
+    RegKey key(services.registry);
+    if (key.Open(HKEY_CURRENT_USER, InstrumentKeyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS)
+        return true;
+    DWORD current = 0;
+    if (key.QueryDWORDValue("OpenLabHeartbeat", current) != ERROR_SUCCESS)
+        current = 0;
+    if (current == 0 || current != heartbeatRead)
+        return true;
+    if (key.SetDWORDValue("OpenLabHeartbeat", 0) != ERROR_SUCCESS)
+        return false;
+    return transaction.commit() == ERROR_SUCCESS;
+}
+
+namespace {
+bool isDigit(QChar c)
+{
+    return c >= '0' && c <= '9';
+}
+
+int skipSpace(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
+    return i;
+}
+
+int takeDigits(const QString& text, int i, QByteArray& out)
+{
+    while (i < text.size() && isDigit(text[i]))
+        out += char(text[i++].unicode());
+    return i;
+}
+
+// The C locale for strtod_l, made once: the program's own C library locale is never asked.
+locale_t cLocale()
+{
+    static const locale_t c = newlocale(LC_ALL_MASK, "C", locale_t(nullptr));
+    return c;
+}
+}
+
+float CConfiguration::ParseSettingFloat(const QString& text) const
+{
+    const QString& separator = NumberLocale.decimalSeparator;
+    int i = skipSpace(text);
+    QByteArray number;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+        number += char(text[i++].unicode());
+    const int integerStart = number.size();
+    i = takeDigits(text, i, number);
+    bool mantissa = number.size() > integerStart;
+    if (!separator.isEmpty() && QStringView(text).mid(i).startsWith(separator)) {
+        QByteArray fraction;
+        const int after = takeDigits(text, i + int(separator.size()), fraction);
+        if (mantissa || !fraction.isEmpty()) {
+            number += '.' + fraction;
+            mantissa = true;
+            i = after;
+        }
+    }
+    if (!mantissa)
+        return 0.0f;
+    if (i < text.size() && (text[i] == 'e' || text[i] == 'E')) {
+        QByteArray exponent = "e";
+        int j = i + 1;
+        if (j < text.size() && (text[j] == '+' || text[j] == '-'))
+            exponent += char(text[j++].unicode());
+        const int digitsStart = exponent.size();
+        takeDigits(text, j, exponent);
+        if (exponent.size() > digitsStart)
+            number += exponent;
+    }
+    const double value = strtod_l(number.constData(), nullptr, cLocale());
+    if (value > double(FLT_MAX))
+        return HUGE_VALF;
+    if (value < -double(FLT_MAX))
+        return -HUGE_VALF;
+    return float(value);
+}
+
+int CConfiguration::ParseSettingInt(const QString& text) const
+{
+    return leadingInteger(text);
+}

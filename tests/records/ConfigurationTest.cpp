@@ -1,0 +1,404 @@
+// The settings object against a real registry file: defaults, fallbacks, save and load, number
+// parsing with the user's decimal separator, and the OpenLab hand-shake with an outside process.
+#include "platform/RegKey.h"
+#include "records/CConfiguration.h"
+#include "records/CLogFile.h"
+#include "records/ConfigurationPeers.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+#include "support/VexaReg.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+const QString instrumentKey = "Software\\KelstromLabs\\Vexa\\Instrument";
+
+struct FakePeers : ConfigurationPeers {
+    void raiseConfigurationChanged() override { ++changes; }
+    void setMainWindowTitle(const QString& title) override { titles << title; }
+    QString instrumentSerialNumber() const override { return "ZKV-0042"; }
+    bool isSinglePumpSystem() const override { return true; }
+    int changes = 0;
+    QStringList titles;
+};
+
+// The settings object and the log refer to each other, as they do in the application object.
+struct SettingsObjects {
+    explicit SettingsObjects(const PlatformServices& services) : configuration(services, log), log(services, configuration) {}
+    CConfiguration configuration;
+    CLogFile log;
+};
+
+struct ConfigurationTest : ::testing::Test {
+    ConfigurationTest() { configuration.setPeers(&peers); }
+
+    void setText(const QString& name, const QString& value, DWORD type = REG_SZ)
+    {
+        RegKey key(&env.registry);
+        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, instrumentKey), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetStringValue(name, value, type), ERROR_SUCCESS);
+    }
+    void setDword(const QString& name, DWORD value)
+    {
+        RegKey key(&env.registry);
+        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, instrumentKey), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetDWORDValue(name, value), ERROR_SUCCESS);
+    }
+    // The stored value as "type:text" for comparing with what the store must have written.
+    QString stored(const QString& name)
+    {
+        RegKey key(&env.registry);
+        if (key.Open(HKEY_CURRENT_USER, instrumentKey, KEY_READ) != ERROR_SUCCESS)
+            return "<no key>";
+        RegValue v;
+        if (env.registry.queryValue(key, name, &v) != ERROR_SUCCESS)
+            return "<absent>";
+        if (v.type == REG_DWORD)
+            return "dword:" + QString::number(v.number);
+        return (v.type == REG_SZ ? "sz:" : "other:") + v.text;
+    }
+
+    TestEnvironment env;
+    SettingsObjects objects {env.services};
+    CConfiguration& configuration = objects.configuration;
+    CLogFile& log = objects.log;
+    LogCapture logLines {log};
+    FakePeers peers;
+};
+
+TEST_F(ConfigurationTest, LoadingAnEmptyRegistryGivesEveryDefault)
+{
+    env.messageBoxes.expect("Error: Problem with reading from Registry!", MbAnswer::Cancel);
+    EXPECT_TRUE(configuration.getRegistryValues());
+
+    ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+    EXPECT_EQ(env.messageBoxes.shown()[0].caption, "ERROR!");
+    EXPECT_EQ(env.messageBoxes.shown()[0].buttons, MbButtons::OkCancel);
+    EXPECT_TRUE(logLines.contains("ERROR: CConfiguration::getRegistryValues: Problem with reading from Registry!"));
+    EXPECT_EQ(configuration.HPLCType, "No Connection to HPLC");
+    EXPECT_EQ(configuration.eHPLCType, 6);
+    EXPECT_EQ(configuration.ChemInstance, "1");
+    EXPECT_EQ(configuration.ReactorVolume, "0.5");
+    EXPECT_EQ(configuration.PressureUnits, "psi");
+    EXPECT_EQ(configuration.bPressureInBar, 0);
+    EXPECT_EQ(configuration.InstrumentLabel, "");
+    EXPECT_EQ(configuration.RefillSpeed, 70.0f);
+    EXPECT_EQ(configuration.VendorID, 0x1209u);
+    EXPECT_EQ(configuration.JournalPath, env.root() + "/Desktop/");
+    EXPECT_FALSE(configuration.KeepJournal);
+    EXPECT_FALSE(configuration.ForceOnePumpSystem);
+    EXPECT_EQ(configuration.RecirculationFan, 0);
+    EXPECT_EQ(configuration.ConnectionType, 3);
+    EXPECT_EQ(configuration.UsbDevice, "N/A");
+    EXPECT_EQ(configuration.PumpVolume, 70);
+    EXPECT_EQ(configuration.PressureScale, 500);
+    EXPECT_EQ(configuration.InstrumentKeyPath, instrumentKey);
+    EXPECT_EQ(configuration.DecimalSeparator, ".");
+    EXPECT_EQ(peers.titles, QStringList {"VexaZKV"});
+}
+
+TEST_F(ConfigurationTest, StoredSettingsAreRead)
+{
+    setText("HPLCType", "Agilent OpenLab");
+    setText("ChemInstance", "3");
+    setText("ReactorVolume", "1,0", REG_EXPAND_SZ);
+    setText("PressureUnits", "BAR");
+    setText("InstrumentLabel", "Lab 2");
+    setDword("RefillSpeed", 50);
+    setDword("VendorID", 0x04D8);
+    setText("JournalPath", "/data/journal/");
+    setDword("KeepJournal", 1);
+    setDword("ForceOnePumpSystem", 5);
+    setDword("RecirculationFan", 2);
+
+    EXPECT_TRUE(configuration.getRegistryValues());
+    EXPECT_TRUE(env.messageBoxes.shown().empty());
+    EXPECT_EQ(configuration.HPLCType, "Agilent OpenLab");
+    EXPECT_EQ(configuration.eHPLCType, 1);
+    EXPECT_EQ(configuration.ChemInstance, "3");
+    EXPECT_EQ(configuration.ReactorVolume, "1,0");
+    EXPECT_EQ(configuration.PressureUnits, "BAR");
+    EXPECT_EQ(configuration.bPressureInBar, 1);
+    EXPECT_EQ(configuration.RefillSpeed, 50.0f) << "used as stored until the next save";
+    EXPECT_EQ(configuration.VendorID, 0x04D8u);
+    EXPECT_EQ(configuration.JournalPath, "/data/journal/");
+    EXPECT_TRUE(configuration.KeepJournal);
+    EXPECT_TRUE(configuration.ForceOnePumpSystem);
+    EXPECT_EQ(configuration.RecirculationFan, 2);
+    EXPECT_FALSE(logLines.contains("Using default VendirID value."));
+    EXPECT_EQ(peers.titles, QStringList {"VexaZKV: Lab 2"});
+}
+
+TEST_F(ConfigurationTest, AbsentWrongTypeOrTooLongValuesTakeTheirFallbacks)
+{
+    const QString tooLong(200, 'x');
+    setText("HPLCType", "agilent chemstation");
+    setDword("ChemInstance", 2);
+    setText("ReactorVolume", tooLong);
+    setText("PressureUnits", "bar ");
+    setText("InstrumentLabel", tooLong);
+    setText("RefillSpeed", "30");
+    setText("VendorID", "0x04D8");
+    setText("JournalPath", tooLong);
+    setText("KeepJournal", "1");
+
+    EXPECT_TRUE(configuration.getRegistryValues());
+    EXPECT_EQ(configuration.HPLCType, "agilent chemstation");
+    EXPECT_EQ(configuration.eHPLCType, 6) << "the names compare with case";
+    EXPECT_EQ(configuration.ChemInstance, "1");
+    EXPECT_EQ(configuration.ReactorVolume, "0.5");
+    EXPECT_EQ(configuration.bPressureInBar, 0) << "a trailing blank is not bar";
+    EXPECT_EQ(configuration.InstrumentLabel, "");
+    EXPECT_EQ(configuration.RefillSpeed, 70.0f);
+    EXPECT_EQ(configuration.VendorID, 0x1209u);
+    EXPECT_EQ(logLines.count("Using default VendirID value."), 1);
+    EXPECT_EQ(configuration.JournalPath, env.root() + "/Desktop/");
+    EXPECT_FALSE(configuration.KeepJournal);
+    EXPECT_EQ(peers.titles, QStringList {"VexaZKV"});
+}
+
+TEST_F(ConfigurationTest, TheFirstSaveCreatesTheKeyAndStoresEverything)
+{
+    configuration.HPLCType = "Waters";
+    configuration.ChemInstance = "2";
+    configuration.ReactorVolume = "0,75";
+    configuration.PressureUnits = "bar";
+    configuration.InstrumentLabel = QString::fromUtf8("Säule Nord");
+    configuration.RefillSpeed = 30.9f;
+    configuration.KeepJournal = true;
+    configuration.JournalPath = "/srv/journal/";
+
+    EXPECT_TRUE(configuration.setRegistryValues());
+    EXPECT_TRUE(env.messageBoxes.shown().empty()) << "a fresh installation is no error";
+
+    const std::pair<const char*, QString> expected[] = {
+        {"HPLCType", "sz:Waters"},
+        {"ChemInstance", "sz:2"},
+        {"ReactorVolume", "sz:0,75"},
+        {"PressureUnits", "sz:bar"},
+        {"InstrumentLabel", QString::fromUtf8("sz:Säule Nord")},
+        {"RefillSpeed", "dword:30"},
+        {"KeepJournal", "dword:1"},
+        {"JournalPath", "sz:/srv/journal/"},
+        {"VendorID", "<absent>"},
+        {"ForceOnePumpSystem", "<absent>"},
+        {"RecirculationFan", "<absent>"},
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(stored(name), value) << name;
+    EXPECT_EQ(peers.changes, 1);
+    EXPECT_EQ(peers.titles, QStringList {QString::fromUtf8("VexaZKV: Säule Nord")});
+    EXPECT_TRUE(logLines.contains(QString::fromUtf8(
+        "CConfiguration::setRegistryValues: configuration saved! HPLCType:Waters; ChemInstance:2; "
+        "ReactorVolume:0,75; PressureUnits:bar; InstrumentLabel:Säule Nord; RefillSpeed:30; KeepJournal:1; "
+        "JournalPath:/srv/journal/")));
+    EXPECT_TRUE(logLines.lines.filter("INFO: CConfiguration::setRegistryValues:").size() == 1);
+
+    // What was saved loads back into a new settings object.
+    CConfiguration again(env.services, log);
+    again.getRegistryValues();
+    EXPECT_EQ(again.HPLCType, "Waters");
+    EXPECT_EQ(again.eHPLCType, 4);
+    EXPECT_EQ(again.ReactorVolume, "0,75");
+    EXPECT_EQ(again.bPressureInBar, 1);
+    EXPECT_EQ(again.InstrumentLabel, QString::fromUtf8("Säule Nord"));
+    EXPECT_EQ(again.RefillSpeed, 30.0f);
+    EXPECT_TRUE(again.KeepJournal);
+    EXPECT_EQ(again.JournalPath, "/srv/journal/");
+
+    // The second save finds the key and logs no INFO line.
+    EXPECT_TRUE(configuration.setRegistryValues());
+    EXPECT_TRUE(logLines.lines.filter("INFO: CConfiguration::setRegistryValues:").size() == 1);
+}
+
+TEST_F(ConfigurationTest, ASaveWhoseKeyCannotBeMadeStoresNothingAndSaysSo)
+{
+    env.registry.failNthWrite(1);
+    env.messageBoxes.expect("Error: Problem with writing to Registry!", MbAnswer::Ok);
+    EXPECT_TRUE(configuration.setRegistryValues());
+    EXPECT_EQ(env.messageBoxes.shown().at(0).caption, "ERROR!");
+    EXPECT_TRUE(logLines.contains("ERROR: CConfiguration::setRegistryValues: Problem with writing to Registry!"));
+    EXPECT_EQ(stored("HPLCType"), "<no key>");
+    EXPECT_EQ(peers.changes, 0);
+    EXPECT_TRUE(peers.titles.isEmpty());
+}
+
+TEST_F(ConfigurationTest, AFailedWriteIsLoggedAndTheOthersAreStillWritten)
+{
+    setText("HPLCType", "old");
+    const char* const lines[] = {
+        "Error: saving RegValue HPLCType",       "Error: while saving RegValue ChemInstance",
+        "Error: saving RegValue ReactorVolume",  "Error: saving RegValue PressureUnits",
+        "Error: saving RegValue InstrumentLabel", "Error: saving RegValue RefillSpeed",
+        "Error: saving RegValue KeepJournal",    "Error: saving RegValue JournalPath",
+    };
+    const char* const names[] = {"HPLCType",        "ChemInstance", "ReactorVolume", "PressureUnits",
+                                 "InstrumentLabel", "RefillSpeed",  "KeepJournal",   "JournalPath"};
+    configuration.JournalPath = "/j/";
+    for (int n = 1; n <= 8; ++n) {
+        SCOPED_TRACE(names[n - 1]);
+        RegKey key(&env.registry);
+        ASSERT_EQ(key.Open(HKEY_CURRENT_USER, instrumentKey, KEY_ALL_ACCESS), ERROR_SUCCESS);
+        for (const char* name : names)
+            key.DeleteValue(name);
+        logLines.lines.clear();
+        env.registry.failNthWrite(n);
+        EXPECT_TRUE(configuration.setRegistryValues());
+        env.registry.failNthWrite(0);
+        EXPECT_EQ(logLines.lines.filter("Error: ").size(), 1);
+        EXPECT_TRUE(logLines.contains(lines[n - 1]));
+        for (int i = 0; i < 8; ++i)
+            EXPECT_EQ(stored(names[i]) == "<absent>", i == n - 1) << names[i];
+        EXPECT_EQ(logLines.lines.filter("configuration saved!").size(), 1);
+    }
+    EXPECT_EQ(peers.changes, 8);
+}
+
+TEST_F(ConfigurationTest, HplcTypeIndexByExactName)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"Agilent ChemStation", 0}, {"Agilent OpenLab", 1}, {"Varian StarWS", 2}, {"PE TotalChrom", 3},
+        {"Waters", 4},  {"Other", 5}, {"No Connection to HPLC", 6}, {"Agilent Chemstation", 6},
+        {"Waters ", 6}, {"", 6},
+    };
+    for (const auto& [name, index] : cases)
+        EXPECT_EQ(CConfiguration::GetHPLCTypeIndex(name), index) << name;
+}
+
+TEST_F(ConfigurationTest, PeerQueriesFallBackWithoutPeers)
+{
+    EXPECT_EQ(configuration.GetInstrumentSerialNumber(), "ZKV-0042");
+    EXPECT_TRUE(configuration.IsOnePumpSystem());
+    configuration.setPeers(nullptr);
+    EXPECT_EQ(configuration.GetInstrumentSerialNumber(), "N/A");
+    EXPECT_FALSE(configuration.IsOnePumpSystem());
+    configuration.ForceOnePumpSystem = true;
+    EXPECT_TRUE(configuration.IsOnePumpSystem());
+    configuration.SetMainWindowTitle("x"); // goes nowhere, and does not crash
+}
+
+struct ParseCase {
+    const char* text;
+    float expected;
+};
+
+void checkParse(const char* separator, std::initializer_list<ParseCase> cases)
+{
+    TestEnvironment env;
+    env.services.locale.decimalSeparator = separator;
+    SettingsObjects objects(env.services);
+    const CConfiguration& c = objects.configuration;
+    EXPECT_EQ(c.DecimalSeparator, separator);
+    for (const ParseCase& p : cases) {
+        SCOPED_TRACE(std::string("\"") + p.text + "\" with " + separator);
+        const float v = c.ParseSettingFloat(QString::fromUtf8(p.text));
+        if (std::isinf(p.expected))
+            EXPECT_EQ(v, p.expected);
+        else
+            EXPECT_FLOAT_EQ(v, p.expected);
+    }
+}
+
+TEST(ParseSettingFloat, WithAPointSeparator)
+{
+    checkParse(".", {
+        {"0.5", 0.5f}, {"70", 70.0f}, {"  -1.5e3x", -1500.0f}, {"+2.", 2.0f}, {".25", 0.25f},
+        {"1,5", 1.0f}, {"1.5E-2", 0.015f}, {"1e", 1.0f}, {"1e+", 1.0f}, {"2E+2", 200.0f},
+        {"\t 3.0 ml", 3.0f}, {"", 0.0f}, {"abc", 0.0f}, {"e5", 0.0f}, {".", 0.0f}, {"-", 0.0f},
+        {"- 1", 0.0f}, {"inf", 0.0f}, {"0x10", 0.0f}, {"1e400", INFINITY}, {"-1e39", -INFINITY},
+        {"1e-400", 0.0f}, {"٣", 0.0f},
+    });
+}
+
+TEST(ParseSettingFloat, WithACommaSeparator)
+{
+    checkParse(",", {
+        {"0,5", 0.5f}, {"0.5", 0.0f}, {"-,25", -0.25f}, {"1,5e1", 15.0f}, {" 12,75", 12.75f},
+        {"3,", 3.0f}, {",", 0.0f}, {"1.000,5", 1.0f}, {"", 0.0f}, {"x1", 0.0f},
+    });
+}
+
+TEST_F(ConfigurationTest, IntegerParseReadsTheWholeNumberAtTheStart)
+{
+    const std::pair<const char*, int> cases[] = {
+        {"2", 2}, {" 12", 12}, {"1,5", 1}, {"1.5", 1}, {"-3", -3}, {"+4x", 4}, {"x", 0}, {"", 0},
+        {"- 1", 0}, {"99999999999", 2147483647}, {"-99999999999", -2147483647 - 1}, {"007", 7},
+    };
+    for (const auto& [text, value] : cases)
+        EXPECT_EQ(configuration.ParseSettingInt(text), value) << text;
+}
+
+TEST_F(ConfigurationTest, OpenLabStateWithoutTheKeyCountsAsNoHeartbeat)
+{
+    QString state = "Run";
+    EXPECT_EQ(configuration.ReadOpenLabState(state), 0u) << "a stale Run state must not live on";
+    EXPECT_EQ(state, "Run");
+    EXPECT_TRUE(configuration.ResetOpenLabHeartbeat());
+
+    setText("OpenLabInstrumentState", "Idle");
+    EXPECT_EQ(configuration.ReadOpenLabState(state), 0u) << "an absent heartbeat is 0";
+    EXPECT_EQ(state, "Idle");
+    setText("OpenLabInstrumentState", QString(200, 'R'));
+    setDword("OpenLabHeartbeat", 3);
+    EXPECT_EQ(configuration.ReadOpenLabState(state), 3u);
+    EXPECT_EQ(state, "Idle") << "a text too long is not read";
+}
+
+TEST_F(ConfigurationTest, OpenLabHandShakeWithAnOutsideAgent)
+{
+    const QString file = env.registry.fileName();
+    auto agent = [&](const QStringList& args) {
+        const VexaRegResult r = runVexaReg(file, args);
+        EXPECT_EQ(r.exitCode, 0) << r.err.toStdString();
+        return r.out.trimmed();
+    };
+    agent({"set", instrumentKey, "OpenLabInstrumentState", "sz", "Run"});
+    agent({"set", instrumentKey, "OpenLabHeartbeat", "dword", "5"});
+
+    QString state;
+    EXPECT_EQ(configuration.ReadOpenLabState(state), 5u);
+    EXPECT_EQ(state, "Run");
+    // The agent beats again between our read and our reset: that beat must survive.
+    agent({"set", instrumentKey, "OpenLabHeartbeat", "dword", "6"});
+    EXPECT_TRUE(configuration.ResetOpenLabHeartbeat());
+    EXPECT_EQ(agent({"get", instrumentKey, "OpenLabHeartbeat"}), "6");
+
+    EXPECT_EQ(configuration.ReadOpenLabState(state), 6u);
+    EXPECT_TRUE(configuration.ResetOpenLabHeartbeat());
+    EXPECT_EQ(agent({"get", instrumentKey, "OpenLabHeartbeat"}), "0");
+    EXPECT_EQ(configuration.ReadOpenLabState(state), 0u) << "the agent has not beaten since";
+
+    agent({"set", instrumentKey, "OpenLabInstrumentState", "sz", "PostRun"});
+    agent({"set", instrumentKey, "OpenLabHeartbeat", "dword", "1"});
+    EXPECT_EQ(configuration.ReadOpenLabState(state), 1u);
+    EXPECT_EQ(state, "PostRun");
+    EXPECT_TRUE(configuration.ResetOpenLabHeartbeat());
+    EXPECT_EQ(agent({"get", instrumentKey, "OpenLabHeartbeat"}), "0");
+
+    // The agent's key is gone: no heartbeat, and the last state text stays with the caller.
+    agent({"delete", instrumentKey});
+    EXPECT_EQ(configuration.ReadOpenLabState(state), 0u);
+    EXPECT_EQ(state, "PostRun");
+}
+
+TEST_F(ConfigurationTest, AFailedHeartbeatResetReportsFalseAndKeepsTheValue)
+{
+    setDword("OpenLabHeartbeat", 9);
+    QString state;
+    ASSERT_EQ(configuration.ReadOpenLabState(state), 9u);
+    env.registry.failNthWrite(1);
+    EXPECT_FALSE(configuration.ResetOpenLabHeartbeat());
+    env.registry.failNthWrite(0);
+    EXPECT_EQ(stored("OpenLabHeartbeat"), "dword:9");
+    env.registry.failNthWrite(2); // the commit
+    EXPECT_FALSE(configuration.ResetOpenLabHeartbeat());
+    env.registry.failNthWrite(0);
+    EXPECT_EQ(stored("OpenLabHeartbeat"), "dword:9");
+    EXPECT_TRUE(configuration.ResetOpenLabHeartbeat());
+    EXPECT_EQ(stored("OpenLabHeartbeat"), "dword:0");
+}
+
+} // namespace

@@ -77,7 +77,7 @@ TEST(ValvePosition, IsUnknownWhenTheIdleValveReportsLostOrHasNotReportedYet)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ProcedureRig rig;
+        ProcedureRig rig(false);
         c.make(rig);
         if (std::string_view(c.name) != "nothing reported yet")
             rig.advanceSeconds(2);
@@ -127,6 +127,7 @@ TEST(StatusCounter, NumbersEachStatusByTheRequestItAnswers)
 {
     ProcedureRig rig;
     CQuellantAPI& model = rig.model;
+    model.link.CommandQueue.clear();
     model.sendGetStatus();
     const qint64 mark = model.StatusRequestCount;
     model.pump1.SetEmptyRate(1.0f);

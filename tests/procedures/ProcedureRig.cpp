@@ -1,4 +1,4 @@
-// The procedure rig: the link shuttle, the poll and the tick in virtual time.
+// The procedure rig: the tick in virtual time, and the lagging link.
 #include "ProcedureRig.h"
 
 #include "instrument/UsbCode.h"
@@ -6,25 +6,27 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <string_view>
 
 namespace {
-constexpr int ExchangeTimer = 1;
-constexpr int PollTimer = 2;
-constexpr int TickTimer = 3;
+// The rig's own timer beside the poll (1).
+constexpr int TickTimer = 2;
 }
 
-ProcedureRig::ProcedureRig()
+ProcedureRig::ProcedureRig(bool connected)
 {
-    model.initInstrumentAPI();
-    model.link.MyDeviceDetected = true;
     pump1.Bind(model.pump1, model.valve1);
     pump2.Bind(model.pump2, model.valve2);
     // Timers due at the same moment fire in the order they were started: the exchange, the poll, the tick.
-    env.scheduler.startTimer(this, ExchangeTimer, 50, [this] { exchangeOne(); });
-    env.scheduler.startTimer(this, PollTimer, 500, [this] { model.pollInstrument(); });
     env.scheduler.startTimer(this, TickTimer, 1000, [this] { tick(); });
+    if (connected) {
+        EXPECT_TRUE(connect());
+    }
+}
+
+ProcedureRig::~ProcedureRig()
+{
+    env.scheduler.stopTimer(this, TickTimer);
 }
 
 void ProcedureRig::prepare(const Machine& m)
@@ -42,24 +44,6 @@ void ProcedureRig::advanceSeconds(double seconds)
 void ProcedureRig::advanceMilliseconds(qint64 ms)
 {
     env.scheduler.advance(ms);
-}
-
-void ProcedureRig::exchangeOne()
-{
-    if (model.link.CommandQueue.isEmpty())
-        return;
-    // As the link does it: the command leaves the queue once written, then its answer is read.
-    SimReport::Bytes out {};
-    std::memcpy(out.data(), model.link.CommandQueue.front().data(), out.size());
-    model.link.CommandQueue.removeFront();
-    model.link.bWaitingForResponse = true;
-    const auto answer = sim.exchange(out);
-    if (answer) {
-        UsbReport in {};
-        std::memcpy(in.data(), answer->data(), in.size());
-        model.processUSBResponse(in);
-    }
-    model.link.bWaitingForResponse = false;
 }
 
 void ProcedureRig::arm(const Machine& m)

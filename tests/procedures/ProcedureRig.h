@@ -1,15 +1,11 @@
-// The pump procedures of both pumps on the instrument model, wired to the simulated instrument in
-// virtual time: every 50 ms one queued command goes to the simulator and its answer to the model, every
-// 500 ms the status poll, every second one step of the machine under test.
+// The pump procedures of both pumps on the instrument link to the simulated instrument, in virtual
+// time: the link's 50 ms exchanges, the 500 ms status poll, and every second one step of the machine
+// under test, as the supervision tick steps it.
 #pragma once
 
 #include "instrument/CPumpProcedures.h"
-#include "instrument/CQuellantAPI.h"
-#include "records/CConfiguration.h"
-#include "records/CLogFile.h"
 #include "sim/SimProtocol.h"
-#include "sim/SimulatedInstrument.h"
-#include "support/TestEnvironment.h"
+#include "support/InstrumentRig.h"
 
 #include <QStringList>
 #include <functional>
@@ -34,9 +30,11 @@ struct Machine {
     int finalState;
 };
 
-class ProcedureRig {
+class ProcedureRig : public InstrumentRig {
 public:
-    ProcedureRig();
+    // With `connected` the link is up and the model communicates before the test begins.
+    explicit ProcedureRig(bool connected = true);
+    ~ProcedureRig();
 
     // Puts the simulator's pump 1 at the machine's volume and valve 1 at its position, and lets the model
     // learn them.
@@ -67,13 +65,9 @@ public:
     QStringList commands() { return sim.history().lines(false); }
     QStringList liquid(int pump = 0) { return sim.liquidRecord().lines(pump); }
     // One exchange of the link, at once: the front command to the simulator, its answer to the model.
-    void exchangeOne();
+    void exchangeOne() { model.link.USBExchange(); }
 
-    TestEnvironment env;
-    CLogFile log {env.services, configuration};
-    CConfiguration configuration {env.services, log};
-    CQuellantAPI model {env.services, log, configuration};
-    SimulatedInstrument sim {env.clock};
+    SimulatedInstrument& sim = instrument;
     CPumpProcedures pump1 {model, configuration, env.clock, 0};
     CPumpProcedures pump2 {model, configuration, env.clock, 1};
 

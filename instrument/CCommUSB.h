@@ -28,7 +28,6 @@ public:
 
     // The HID devices the link searches; without a backend it never finds the instrument.
     void setHidBackend(HidBackend* backend) { hid = backend; }
-    HidBackend* hidBackend() const { return hid; }
     Scheduler* timerScheduler() const { return scheduler; }
 
     // Window creation: the timers get ids 1 and 2 with periods 50 and 300 ms and the exchanges start.

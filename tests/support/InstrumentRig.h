@@ -35,9 +35,9 @@ public:
     // The run engine's 500 ms poll (pollInstrument), until the run engine itself is there.
     void startPolling()
     {
-        env.scheduler.startTimer(this, PollTimerId, PollPeriodMs, [this] { model.pollInstrument(); });
+        env.scheduler.startTimer(&pollTimer, PollTimerId, PollPeriodMs, [this] { model.pollInstrument(); });
     }
-    void stopPolling() { env.scheduler.stopTimer(this, PollTimerId); }
+    void stopPolling() { env.scheduler.stopTimer(&pollTimer, PollTimerId); }
 
     // Moves virtual time on in 50 ms slices; every exchange, poll and other timer due on the way fires.
     void advance(qint64 ms)
@@ -73,6 +73,7 @@ public:
     CQuellantAPI model {env.services, log, configuration};
 
 private:
-    static constexpr int PollTimerId = 1; // a timer of the rig's own, beside the link's 1 and 2
+    static constexpr int PollTimerId = 1;
+    char pollTimer = 0; // the poll timer's owner, apart from every component's own timers
     int linesTaken = 0;
 };

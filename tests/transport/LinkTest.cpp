@@ -1,0 +1,462 @@
+// The USB link against a scripted HID backend: searches, the exchange, the queue rule and every way
+// the link goes down. Nothing waits: the fake answers a time-out at once.
+#include "FakeHidBackend.h"
+
+#include "instrument/CCommUSB.h"
+#include "instrument/CQuellantAPIBase.h"
+#include "records/CConfiguration.h"
+#include "records/CLogFile.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <stdexcept>
+
+namespace {
+
+const QStringList SearchLines = {"CCommUSB::RegisterForDeviceNotifications()", "CCommUSB::GetDeviceCapabilities()",
+                                 "CCommUSB::PrepareForOverlappedTransfer()",
+                                 "CCommUSB::FindTheHID(): MyDeviceDetected=true"};
+const QString Closed = "CCommUSB::CloseHandles()";
+const QString WriteError = "ERROR: Can't write Feature List Request to the Device!";
+const QString TimeoutLine =
+    "ERROR: CCommUSB::ReadInputReport(): Non Control Transfer: Can't read from device, timeout.";
+const QString UndefinedLine =
+    "ERROR: CCommUSB::ReadInputReport(): Not Control Transfer: Undefined error, handles closed.";
+
+// The lines of a successful search followed by `rest`.
+QStringList searchThen(const QStringList& rest)
+{
+    return SearchLines + rest;
+}
+
+UsbReport report(quint8 code, quint8 byte2 = 0)
+{
+    UsbReport r {};
+    r[1] = code;
+    r[2] = byte2;
+    return r;
+}
+
+// Stands in for the model: records each report handed over, and can act or fail while it decodes.
+struct RecordingOwner final : CQuellantAPIBase {
+    void processUSBResponse(const UsbReport& r) override
+    {
+        dispatched.push_back(r);
+        if (during) {
+            auto once = std::move(during);
+            during = nullptr;
+            once();
+        }
+        if (fault)
+            throw std::runtime_error("decoder fault");
+    }
+    std::vector<UsbReport> dispatched;
+    std::function<void()> during;
+    bool fault = false;
+};
+
+} // namespace
+
+class LinkTest : public ::testing::Test {
+protected:
+    LinkTest()
+    {
+        link.owner = &owner;
+        link.setHidBackend(&hid);
+        link.OnCreate();
+    }
+
+    FakeDevice& instrument() { return hid.add(0x1209, 0x1000, "hid:instrument"); }
+    // A fresh start for one case of a table: the link down without handles, no device listed, nothing
+    // logged or dispatched.
+    void restart()
+    {
+        link.closeConnection();
+        link.DeviceHandle.reset();
+        link.WriteHandle.reset();
+        link.ReadHandle.reset();
+        hid.clear();
+        owner.dispatched.clear();
+        takeLines();
+    }
+    void queue(std::initializer_list<int> codes)
+    {
+        for (int code : codes)
+            link.CommandQueue.append(report(quint8(code)));
+    }
+    // One 50 ms slice: the exchange timer fires once.
+    void tick() { env.scheduler.advance(50); }
+    QStringList takeLines()
+    {
+        const QStringList lines = capture.lines.mid(taken);
+        taken = int(capture.lines.size());
+        return lines;
+    }
+    std::vector<int> queuedCodes() const
+    {
+        std::vector<int> codes;
+        for (const UsbReport& c : link.CommandQueue)
+            codes.push_back(c[1]);
+        return codes;
+    }
+
+    TestEnvironment env;
+    CLogFile log {env.services, configuration};
+    CConfiguration configuration {env.services, log};
+    LogCapture capture {log};
+    FakeHidBackend hid;
+    RecordingOwner owner;
+    CCommUSB link {env.services.scheduler, log, configuration};
+    int taken = 0;
+};
+
+TEST_F(LinkTest, AnInstrumentPluggedInIsFoundByTheNextExchangeAndItsFrontCommandAnswered)
+{
+    FakeDevice& device = instrument();
+    device.present = false;
+    queue({5, 15});
+
+    // Not there: the search logs nothing and keeps the queue.
+    tick();
+    EXPECT_TRUE(takeLines().isEmpty());
+    EXPECT_EQ(hid.enumerations, 1);
+    EXPECT_EQ(queuedCodes(), (std::vector<int> {5, 15}));
+    EXPECT_FALSE(link.IsConnected());
+
+    device.present = true;
+    bool waitingWhileDecoding = false;
+    owner.during = [&] { waitingWhileDecoding = link.bWaitingForResponse; };
+    tick();
+    QStringList expected = SearchLines;
+    expected << "Out: 00 05" << "In: 00 05 01";
+    EXPECT_EQ(takeLines(), expected);
+    EXPECT_TRUE(link.IsConnected());
+    EXPECT_TRUE(link.bNewConnection);
+    ASSERT_EQ(device.written.size(), 1u);
+    EXPECT_EQ(device.written[0], report(5));
+    ASSERT_EQ(owner.dispatched.size(), 1u);
+    EXPECT_EQ(owner.dispatched[0], report(5, 1));
+    // The answer is decoded inside the exchange; the task clears the flag only afterwards, whatever
+    // the decoder did with it.
+    EXPECT_TRUE(waitingWhileDecoding);
+    EXPECT_FALSE(link.bWaitingForResponse);
+    EXPECT_EQ(queuedCodes(), (std::vector<int> {15}));
+    EXPECT_TRUE(env.scheduler.isTimerActive(&link, 1));
+    EXPECT_FALSE(env.scheduler.isTimerActive(&link, 2));
+
+    // Up: the next exchange writes at once, on the same handle.
+    tick();
+    EXPECT_EQ(takeLines(), (QStringList {"Out: 00 0F", "In: 00 0F 01"}));
+    EXPECT_EQ(device.openCount, 1);
+    EXPECT_EQ(hid.enumerations, 2);
+
+    // Nothing queued: no exchange, no search.
+    tick();
+    tick();
+    EXPECT_TRUE(takeLines().isEmpty());
+    EXPECT_EQ(hid.enumerations, 2);
+}
+
+TEST_F(LinkTest, TheLinkCheckSearchesWhenNoCommandWaits)
+{
+    instrument();
+    for (int i = 0; i < 5; ++i)
+        tick();
+    EXPECT_EQ(hid.enumerations, 0);
+
+    EXPECT_TRUE(link.EnsureConnected());
+    EXPECT_EQ(takeLines(), SearchLines);
+    EXPECT_TRUE(link.bNewConnection);
+    // Up: no second search.
+    EXPECT_TRUE(link.EnsureConnected());
+    EXPECT_EQ(hid.enumerations, 1);
+    EXPECT_TRUE(takeLines().isEmpty());
+}
+
+TEST_F(LinkTest, OnlyADeviceWithBothIdsIsOpened)
+{
+    struct Listed { quint32 vendor; quint32 product; const char* path; };
+    struct Case {
+        const char* name;
+        std::vector<Listed> devices;
+        const char* found; // null: nothing found
+    };
+    const Case cases[] = {
+        {"a wrong product id before the instrument", {{0x1209, 0x1001, "a"}, {0x1209, 0x1000, "b"}}, "b"},
+        {"another vendor's device with the product id", {{0x04D8, 0x1000, "a"}, {0x1209, 0x1000, "b"}}, "b"},
+        {"a wrong product id alone", {{0x1209, 0x1001, "a"}}, nullptr},
+        {"two instruments", {{0x1209, 0x1000, "a"}, {0x1209, 0x1000, "b"}}, "a"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        std::vector<FakeDevice*> devices;
+        for (const Listed& d : c.devices)
+            devices.push_back(&hid.add(d.vendor, d.product, d.path));
+
+        queue({5});
+        tick();
+        EXPECT_EQ(link.IsConnected(), c.found != nullptr);
+        EXPECT_EQ(takeLines().count(SearchLines.last()), c.found ? 1 : 0);
+        for (FakeDevice* d : devices) {
+            const bool chosen = c.found && d->info.path == c.found;
+            EXPECT_EQ(d->openCount, chosen ? 1 : 0) << d->info.path.toStdString();
+            EXPECT_EQ(d->written.size(), chosen ? 1u : 0u) << d->info.path.toStdString();
+        }
+    }
+}
+
+TEST_F(LinkTest, TheVendorIdSettingIsReadAtEverySearchAndComparedWhole)
+{
+    hid.add(0x04D8, 0x1000, "hid:other-vendor");
+    struct Case { quint32 setting; bool found; };
+    // 0 is no wildcard; a value wider than 16 bits matches no USB id.
+    const Case cases[] = {{0x1209, false}, {0, false}, {0x104D8, false}, {0x04D8, true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.setting);
+        configuration.VendorID = c.setting;
+        link.MyDeviceDetected = false;
+        EXPECT_EQ(link.EnsureConnected(), c.found);
+        EXPECT_EQ(link.VendorID, qint32(c.setting));
+    }
+}
+
+TEST_F(LinkTest, ASearchDropsMoreThanTenWaitingCommandsAndKeepsTen)
+{
+    FakeDevice& device = instrument();
+    device.present = false;
+    struct Case { int queued; int kept; };
+    const Case cases[] = {{1, 1}, {10, 10}, {11, 0}, {40, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.queued);
+        link.CommandQueue.clear();
+        for (int i = 0; i < c.queued; ++i)
+            queue({5});
+        tick();
+        EXPECT_EQ(link.CommandQueue.count(), c.kept);
+    }
+
+    // The same with the instrument back: the stale queue goes, the link comes up, nothing is written.
+    device.present = true;
+    link.CommandQueue.clear();
+    for (int i = 0; i < 11; ++i)
+        queue({5});
+    tick();
+    EXPECT_TRUE(link.IsConnected());
+    EXPECT_TRUE(link.CommandQueue.isEmpty());
+    EXPECT_TRUE(device.written.empty());
+    EXPECT_TRUE(device.readLengths.empty());
+    EXPECT_EQ(takeLines(), SearchLines);
+}
+
+TEST_F(LinkTest, AFailedWriteKeepsTheCommandAtTheFront)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeDevice&)> fault;
+        QStringList lines; // after the search lines
+    };
+    const Case cases[] = {
+        // The read of the same exchange still runs: nothing went out, so nothing answers.
+        {"the write is refused", [](FakeDevice& d) { d.writeFailures = 1; },
+         {"Out: 00 05", Closed, WriteError, Closed, TimeoutLine}},
+        // Listed but not to be opened (no access to the node): no handle to write to or read from.
+        {"the node cannot be opened", [](FakeDevice& d) { d.opens = false; },
+         {Closed, WriteError, Closed, UndefinedLine}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        FakeDevice& device = instrument();
+        c.fault(device);
+        queue({5, 15});
+
+        tick();
+        EXPECT_EQ(takeLines(), SearchLines + c.lines);
+        EXPECT_FALSE(link.IsConnected());
+        EXPECT_EQ(queuedCodes(), (std::vector<int> {5, 15}));
+        EXPECT_TRUE(owner.dispatched.empty());
+
+        // Once the device takes reports again, the kept command is the next one written.
+        device.opens = true;
+        tick();
+        EXPECT_EQ(takeLines(), searchThen({"Out: 00 05", "In: 00 05 01"}));
+        EXPECT_EQ(queuedCodes(), (std::vector<int> {15}));
+        ASSERT_EQ(owner.dispatched.size(), 1u);
+        EXPECT_EQ(owner.dispatched[0], report(5, 1));
+    }
+}
+
+TEST_F(LinkTest, AReadTimeOutLosesTheWrittenCommandAndTakesTheLinkDown)
+{
+    FakeDevice& device = instrument();
+    device.reads.push_back({HidReadStatus::Timeout});
+    queue({5, 15});
+
+    tick();
+    EXPECT_EQ(takeLines(), searchThen({"Out: 00 05", Closed, TimeoutLine}));
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_EQ(queuedCodes(), (std::vector<int> {15}));
+    EXPECT_TRUE(owner.dispatched.empty());
+
+    // The next exchange searches again and goes on with the next command; the lost one is not resent.
+    tick();
+    EXPECT_EQ(takeLines(), searchThen({"Out: 00 0F", "In: 00 0F 01"}));
+    ASSERT_EQ(device.written.size(), 2u);
+    EXPECT_EQ(device.written[1], report(15));
+    EXPECT_EQ(device.openCount, 2);
+}
+
+TEST_F(LinkTest, AFailedOrShortReadDispatchesNothing)
+{
+    // A first answer that fills the whole report, so that a leftover of it would show.
+    UsbReport full = report(5);
+    std::fill(full.begin() + 2, full.end(), quint8(0x5A));
+    UsbReport heater = report(10, 1);
+    heater[3] = 1;
+
+    struct Case { const char* name; FakeRead read; int leftBytes; };
+    const Case cases[] = {
+        {"read error", {HidReadStatus::Error, heater, 65}, 0},
+        {"short read", {HidReadStatus::Ok, heater, 20}, 20},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        FakeDevice& device = instrument();
+        device.reads = {{HidReadStatus::Ok, full, 65}, c.read};
+        queue({5, 10});
+
+        tick();
+        ASSERT_EQ(owner.dispatched.size(), 1u);
+        takeLines();
+        tick();
+        EXPECT_EQ(takeLines(), (QStringList {"Out: 00 0A", Closed, UndefinedLine}));
+        EXPECT_EQ(owner.dispatched.size(), 1u);
+        EXPECT_FALSE(link.IsConnected());
+        // Nothing of the first answer is left in the buffer.
+        for (int i = 0; i < int(link.inputBuffer.size()); ++i)
+            ASSERT_EQ(link.inputBuffer[i], i < c.leftBytes ? heater[i] : 0) << "byte " << i;
+    }
+}
+
+TEST_F(LinkTest, AFailureWhileDecodingEndsInCloseConnection)
+{
+    instrument();
+    owner.fault = true;
+    queue({5, 15, 19});
+
+    tick();
+    EXPECT_EQ(takeLines(), searchThen({"Out: 00 05", "In: 00 05 01", "CCommUSB::closeConnection()"}));
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_TRUE(link.CommandQueue.isEmpty());
+    EXPECT_FALSE(link.bWaitingForResponse);
+    // The response timer does not outlive the failed exchange to close a later connection.
+    EXPECT_FALSE(env.scheduler.isTimerActive(&link, 2));
+    EXPECT_TRUE(env.scheduler.isTimerActive(&link, 1));
+
+    owner.fault = false;
+    queue({15});
+    env.scheduler.advance(1000);
+    EXPECT_TRUE(link.IsConnected());
+    EXPECT_EQ(takeLines(), searchThen({"Out: 00 0F", "In: 00 0F 01"}));
+}
+
+TEST_F(LinkTest, TimerMessagesHandledDuringAnExchange)
+{
+    instrument();
+    queue({5, 15});
+    // The decoder runs a nested message loop for 300 ms (as a modal box would): the exchange timer
+    // finds the exchange still open, and the response timer's message closes the connection.
+    owner.during = [&] { env.scheduler.advance(300); };
+
+    tick();
+    const QString skipped = "WARNING: CCommUSB::USBCommunicationsTask(): bWaitingForResponse is TRUE, queue "
+                            "processing skipped";
+    QStringList expected = searchThen({"Out: 00 05", "In: 00 05 01"});
+    for (int ms = 100; ms <= 350; ms += 50)
+        expected << skipped;
+    expected << "CCommUSB::USBProcessCommunicationError(): was called" << "CCommUSB::closeConnection()";
+    EXPECT_EQ(takeLines(), expected);
+    EXPECT_TRUE(link.CommandQueue.isEmpty());
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_FALSE(link.bWaitingForResponse);
+    EXPECT_FALSE(env.scheduler.isTimerActive(&link, 2));
+
+    // A response-timer message that arrives after its exchange has ended is ignored.
+    link.OnTimer(2);
+    EXPECT_TRUE(takeLines().isEmpty());
+}
+
+TEST_F(LinkTest, SystemMouseAndKeyboardAreNamedInTheLog)
+{
+    const QString stars = "*************************";
+    const QString rest = " . Windows 2000 and Windows XP don't allow applications to directly request Input "
+                         "reports from or write Output reports to these devices. ";
+    struct Case { quint16 page; quint16 usage; const char* system; };
+    const Case cases[] = {{0x01, 0x02, "mouse"}, {0x01, 0x06, "keyboard"}, {0xFF00, 0x01, nullptr}, {0x01, 0x05, nullptr}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.usage);
+        restart();
+        FakeDevice& device = instrument();
+        device.info.usagePage = c.page;
+        device.info.usage = c.usage;
+
+        EXPECT_TRUE(link.EnsureConnected());
+        QStringList expected = SearchLines;
+        if (c.system)
+            expected.insert(2, " " + stars + " The device is a system " + c.system + rest + stars + " ");
+        EXPECT_EQ(takeLines(), expected);
+    }
+}
+
+TEST_F(LinkTest, ReportLengthsStayWithinTheQueueAndTheBuffer)
+{
+    struct Case { int output; int input; int written; int read; };
+    const Case cases[] = {{65, 65, 65, 65}, {80, 300, 65, 256}, {9, 9, 9, 9}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.input);
+        restart();
+        FakeDevice& device = instrument();
+        device.info.outputReportLength = c.output;
+        device.info.inputReportLength = c.input;
+        queue({5});
+        tick();
+        EXPECT_EQ(device.writeLengths, (std::vector<int> {c.written}));
+        EXPECT_EQ(device.readLengths, (std::vector<int> {c.read}));
+    }
+}
+
+TEST_F(LinkTest, TheWindowOwnsTwoTimersOnTheScheduler)
+{
+    const int before = env.scheduler.activeTimerCount();
+    {
+        CCommUSB other {env.services.scheduler, log, configuration};
+        EXPECT_EQ(env.scheduler.activeTimerCount(), before);  // no window yet
+        other.OnCreate();
+        EXPECT_TRUE(env.scheduler.isTimerActive(&other, 1));
+        EXPECT_EQ(other.ExchangeTimer.handle, 1);
+        EXPECT_TRUE(other.ExchangeTimer.running);
+        EXPECT_EQ(other.ResponseTimer.id, 2);
+        EXPECT_EQ(other.ResponseTimer.period, 300);
+        EXPECT_FALSE(other.ResponseTimer.running);
+    }
+    EXPECT_EQ(env.scheduler.activeTimerCount(), before);
+
+    // Without a scheduler a timer does not start.
+    CCommUSB unscheduled {nullptr, log, configuration};
+    unscheduled.OnCreate();
+    EXPECT_EQ(unscheduled.ExchangeTimer.handle, 0);
+    EXPECT_FALSE(unscheduled.ExchangeTimer.running);
+
+    // The first exchange comes one period after the window was created.
+    instrument();
+    queue({5});
+    env.scheduler.advance(10);  // the fixture's window was created at time 0
+    EXPECT_EQ(link.CommandQueue.count(), 1);
+    env.scheduler.advance(40);
+    EXPECT_TRUE(link.CommandQueue.isEmpty());
+}

@@ -34,6 +34,8 @@ bool CQuellantAPI::initInstrumentAPI()
 bool CQuellantAPI::enqueueCommand(const UsbReport& report)
 {
     link.CommandQueue.append(report);
+    if (report[1] == GET_STATUS)
+        ++StatusRequestCount;
     return false;
 }
 

@@ -73,6 +73,9 @@ public:
     void queueCommand(const UsbReport& report, const QString& logText);
     // Whether a home-data request for `valve` is still waiting in the queue.
     bool homeDataWaiting(int valve) const;
+    // Whether a status response decoded now was asked for after `mark` (a StatusRequestCount read when
+    // a command was queued), and so shows the instrument after that command went out.
+    bool bStatusSince(qint64 mark) const { return StatusCounter > mark; }
     CLogFile& logFile() const { return log; }
 
     // The heater commands send the run engine's "instrument enabled" state; it hands its flag here.
@@ -98,6 +101,12 @@ public:
     qint32 ACLineFrequency = 0;         // 1 = 50 Hz, else 60 Hz
     std::array<quint8, 2> FirmwareVersion {};        // major, minor
     std::array<quint8, 2> ScreenFirmwareVersion {};  // minor, major
+    // Freshness of the status. Each status request is numbered as it is queued. The link takes a command
+    // off the queue before it reads the answer, so a status response answers the newest request no longer
+    // waiting, and StatusCounter holds that request's number. The queue goes out in order: a status that
+    // answers a request queued before some command was read before that command was written.
+    qint64 StatusRequestCount = 0;
+    qint64 StatusCounter = 0;
 
 private:
     // Logs "Error response from system: " and the code's name unless byte 2 reports success.
@@ -107,6 +116,8 @@ private:
     void decodePump(cPump& pump, const UsbReport& report, int at);
     void decodeValve(cValve& valve, const UsbReport& report, int at);
     void processFirmwareVersion(const UsbReport& report);
+    // Numbers the status response just decoded by the request it answers.
+    void countStatusResponse();
 
     const PlatformServices& services;
     CLogFile& log;

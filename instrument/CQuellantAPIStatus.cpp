@@ -3,6 +3,7 @@
 // start position can make it read past the 65 bytes.
 #include "instrument/CQuellantAPI.h"
 
+#include "instrument/UsbCode.h"
 #include "records/CLogFile.h"
 
 namespace {
@@ -69,10 +70,19 @@ void CQuellantAPI::processStatusResponse(const UsbReport& report, int n)
     column.HeaterTemperature = getFloat(report, s + 53);
     reactor.HeaterState = report[s + 57];
     UpdateLinkCounter(true);
+    countStatusResponse();
 
     for (cValve* valve : {&valve1, &valve2})
         if (valve->ValveState == 10 || valve->ValveState == 15)
             valve->RequestHomeData();
+}
+
+void CQuellantAPI::countStatusResponse()
+{
+    qint64 waiting = 0;
+    for (const UsbReport& command : link.CommandQueue)
+        waiting += command[1] == GET_STATUS ? 1 : 0;
+    StatusCounter = StatusRequestCount - waiting;
 }
 
 void CQuellantAPI::processTemperatureCtlData(const UsbReport& report, int n)

@@ -1,0 +1,113 @@
+// The data system's DDE client.
+#include "instrument/CChemStationDDE.h"
+
+#include "platform/IniFile.h"
+#include "records/CConfiguration.h"
+#include "records/CLogFile.h"
+
+namespace {
+// What the client answers to advise data it never asked for: taken, so the server does not wait.
+constexpr int AdviseAcknowledged = 0x8000;
+}
+
+CChemStationDDE::CChemStationDDE(const PlatformServices& services, const CConfiguration& configuration,
+                                 CLogFile& log, DdeDirectory directory)
+    : RenewalTimeout(*services.clock), services(services), configuration(configuration), log(log),
+      dde(std::move(directory))
+{
+}
+
+bool CChemStationDDE::bLookUpServiceName(const QString& instance, QString& service)
+{
+    const QString section = QString::asprintf("PCS,%s", qUtf8Printable(instance));
+    const QString key = "_DDEOnLine";
+    const PlatformPaths& paths = services.paths;
+    // The data system's own file first, then the two files of the Windows folder it may have written.
+    QStringList files;
+    if (!paths.programData.isEmpty())
+        files << paths.programData + "/Agilent Technologies/ChemStation/ChemStation.ini";
+    files << paths.windowsDir + "/chemstation.ini" << paths.windowsDir + "/win.ini";
+    service.clear();
+    for (const QString& file : files) {
+        service = IniFile::readString(file, section, key, QString(), IniBufferSize);
+        if (!service.isEmpty())
+            return true;
+    }
+    return false;
+}
+
+bool CChemStationDDE::bConnect(const QString& service, const QString& topic, const QString& item)
+{
+    dde.initialize([this](DdeClient::Event event) { return OnDdeEvent(event); });
+    const bool connected = dde.connect(service, topic);
+    if (!connected) {
+        log.Log(QString::asprintf("DdeConnect Error: %d", dde.lastError()));
+        dde.uninitialize();
+    }
+    ItemName = item;
+    return connected;
+}
+
+bool CChemStationDDE::bConnectionOpen()
+{
+    if (!bLookUpServiceName(configuration.ChemInstance, ServiceName)) {
+        log.Log(QString::asprintf("#Agilent DDE bConnectionOpen: incorrect name |%s|", qUtf8Printable(ServiceName)));
+        return false;
+    }
+    const bool connected = bConnect(ServiceName, "CPNOWAIT", "ACQSTATUS$");
+    log.Log(QString::asprintf("#Agilent DDE bConnectionOpen: %s", qUtf8Printable(ServiceName)));
+    return connected;
+}
+
+bool CChemStationDDE::bEnsureConnection()
+{
+    if (Connected) {
+        if (!RenewalTimeout.IsExpired())
+            return true;
+        Disconnect();
+    }
+    // While the data system is away this runs on every update: the ini files are read again and one
+    // of the connect lines is logged each time.
+    Connected = bConnectionOpen() ? 1 : 0;
+    RenewalTimeout.Start(RenewalSeconds);
+    return Connected != 0;
+}
+
+bool CChemStationDDE::bRequestStatus()
+{
+    // News the server sent since the last update (it ended the conversation) is handled first, as the
+    // message loop would have handed it to the callback before this update.
+    dde.processEvents();
+    if (!bEnsureConnection())
+        return false;
+    const std::optional<QByteArray> data = dde.request(ItemName, DdeClient::TextFormat);
+    if (!data || data->isEmpty())
+        return false; // the last status text stays
+    // At most 199 bytes are taken and the last byte taken becomes the terminator, as the answer is
+    // expected to end with one; a longer answer keeps 198 characters.
+    QByteArray text = data->left(StatusBufferSize - 1);
+    text[text.size() - 1] = '\0';
+    StatusText = QString::fromUtf8(text.constData()).trimmed();
+    return true;
+}
+
+bool CChemStationDDE::Disconnect()
+{
+    dde.disconnect();
+    dde.uninitialize();
+    Connected = 0;
+    StatusText = "N/A";
+    return false;
+}
+
+int CChemStationDDE::OnDdeEvent(DdeClient::Event event)
+{
+    switch (event) {
+    case DdeClient::Event::Disconnect:
+        Disconnect();
+        return 0;
+    case DdeClient::Event::AdviseData:
+        return AdviseAcknowledged;
+    }
+    return 0;
+}

@@ -1,0 +1,53 @@
+// The data system's DDE client: finds the service name in the data system's ini files, keeps one
+// conversation open (renewed every 1200 s) and requests the acquisition status text once a second.
+#pragma once
+
+#include "platform/DdeClient.h"
+#include "platform/PlatformServices.h"
+#include "records/CTimeout.h"
+
+#include <QString>
+
+class CConfiguration;
+class CLogFile;
+
+class CChemStationDDE {
+public:
+    CChemStationDDE(const PlatformServices& services, const CConfiguration& configuration, CLogFile& log,
+                    DdeDirectory directory = DdeDirectory::fromEnvironment());
+    CChemStationDDE(const CChemStationDDE&) = delete;
+    CChemStationDDE& operator=(const CChemStationDDE&) = delete;
+
+    // Makes sure a conversation is open and requests the status; true when at least one byte came.
+    bool bRequestStatus();
+    // Opens the conversation, or renews it once the renewal timeout has run out.
+    bool bEnsureConnection();
+    // Looks up the service name and connects.
+    bool bConnectionOpen();
+    // The ini lookup of the service name for a data-system instance.
+    bool bLookUpServiceName(const QString& instance, QString& service);
+    bool bConnect(const QString& service, const QString& topic, const QString& item);
+    // Closes the conversation; always false.
+    bool Disconnect();
+
+    CTimeout RenewalTimeout;
+    QString StatusText = "Not Initialized yet";
+    qint32 Connected = 0;
+    QString ServiceName;
+    QString ItemName;
+
+    // The stand-in's client, for the diagnostics and for tests (the peer check).
+    DdeClient& client() { return dde; }
+
+    static constexpr qint32 RenewalSeconds = 1200;
+    static constexpr int IniBufferSize = 600;
+    static constexpr int StatusBufferSize = 200;
+
+private:
+    int OnDdeEvent(DdeClient::Event event);
+
+    const PlatformServices& services;
+    const CConfiguration& configuration;
+    CLogFile& log;
+    DdeClient dde;
+};

@@ -1,0 +1,229 @@
+// The data system's DDE client: where it finds the service name, and whole conversations with the test
+// data system as a separate process. The client's own timing (renewal) runs on the manual clock.
+#include "instrument/CChemStationDDE.h"
+#include "platform/DdeError.h"
+#include "records/CConfiguration.h"
+#include "records/CLogFile.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+#include "tools/DdeServerProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QDir().mkpath(QFileInfo(path).path());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(bytes);
+}
+
+class ChemStationFixture : public ::testing::Test {
+protected:
+    QString programDataIni() const { return env.services.paths.programData + "/Agilent Technologies/ChemStation/ChemStation.ini"; }
+    QString windowsIni(const char* name) const { return env.services.paths.windowsDir + "/" + name; }
+    QString ddeFolder() const { return env.root() + "/dde"; }
+    void writeServiceName(const char* service)
+    {
+        writeFile(windowsIni("win.ini"), QByteArray("[PCS,1]\n_DDEOnLine=") + service + "\n");
+    }
+
+    TestEnvironment env;
+    CConfiguration configuration {env.services, log};
+    CLogFile log {env.services, configuration};
+    LogCapture capture {log};
+    CChemStationDDE chem {env.services, configuration, log, DdeDirectory(ddeFolder())};
+    DdeServerProcess server {ddeFolder()};
+};
+}
+
+TEST_F(ChemStationFixture, ServiceNameComesFromTheFirstIniThatHasIt)
+{
+    struct Case {
+        const char* what;
+        const char* programData; // nullptr: no such file
+        const char* chemstation;
+        const char* win;
+        const char* instance;
+        const char* expected;    // "" : nothing found
+    };
+    const Case cases[] = {
+        {"program data first", "[PCS,1]\n_DDEOnLine=FROMPD\n", "[PCS,1]\n_DDEOnLine=FROMCS\n",
+         "[PCS,1]\n_DDEOnLine=FROMWIN\n", "1", "FROMPD"},
+        {"then chemstation.ini", nullptr, "[PCS,1]\n_DDEOnLine=FROMCS\n", "[PCS,1]\n_DDEOnLine=FROMWIN\n", "1",
+         "FROMCS"},
+        {"then win.ini", nullptr, nullptr, "[pcs,1]\n_ddeonline = FROMWIN \n", "1", "FROMWIN"},
+        {"an empty value falls through", "[PCS,1]\n_DDEOnLine=\n", "[PCS,1]\n_DDEOnLine=   \n",
+         "[PCS,1]\n_DDEOnLine=FROMWIN\n", "1", "FROMWIN"},
+        {"the instance picks the section", "[PCS,1]\n_DDEOnLine=ONE\n[PCS,3]\n_DDEOnLine=THREE\n", nullptr,
+         nullptr, "3", "THREE"},
+        {"another instance's section is not used", "[PCS,1]\n_DDEOnLine=ONE\n", nullptr,
+         "[PCS,2]\n_DDEOnLine=TWO\n", "4", ""},
+        {"nothing anywhere", nullptr, nullptr, nullptr, "1", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& path : {programDataIni(), windowsIni("chemstation.ini"), windowsIni("win.ini")})
+            QFile::remove(path);
+        if (c.programData)
+            writeFile(programDataIni(), c.programData);
+        if (c.chemstation)
+            writeFile(windowsIni("chemstation.ini"), c.chemstation);
+        if (c.win)
+            writeFile(windowsIni("win.ini"), c.win);
+        QString service = "stale";
+        EXPECT_EQ(chem.bLookUpServiceName(c.instance, service), *c.expected != 0);
+        EXPECT_EQ(service, QString(c.expected));
+    }
+}
+
+TEST_F(ChemStationFixture, ProgramDataIsSkippedWhenItIsNotKnown)
+{
+    writeFile(programDataIni(), "[PCS,1]\n_DDEOnLine=FROMPD\n");
+    writeServiceName("FROMWIN");
+    env.services.paths.programData.clear();
+    QString service;
+    EXPECT_TRUE(chem.bLookUpServiceName("1", service));
+    EXPECT_EQ(service, "FROMWIN");
+}
+
+TEST_F(ChemStationFixture, WithoutIniEntryEveryRequestLogsTheEmptyName)
+{
+    for (int second = 0; second < 3; ++second) {
+        EXPECT_FALSE(chem.bRequestStatus());
+        env.clock.advanceSeconds(1);
+    }
+    EXPECT_EQ(capture.lines, QStringList(3, "#Agilent DDE bConnectionOpen: incorrect name ||"));
+    EXPECT_EQ(chem.ServiceName, "");
+    EXPECT_EQ(chem.Connected, 0);
+    EXPECT_EQ(chem.StatusText, "Not Initialized yet");
+}
+
+TEST_F(ChemStationFixture, FollowsTheServerFromAbsenceThroughLossToReturn)
+{
+    writeServiceName("HPCORE1");
+    const QString statusFile = env.root() + "/acqstatus.txt";
+
+    // No server: the connect error every second, with the DDE number for no conversation.
+    for (int second = 0; second < 2; ++second) {
+        EXPECT_FALSE(chem.bRequestStatus());
+        env.clock.advanceSeconds(1);
+    }
+    EXPECT_EQ(capture.lines, (QStringList {"DdeConnect Error: 16394", "#Agilent DDE bConnectionOpen: HPCORE1",
+                                           "DdeConnect Error: 16394", "#Agilent DDE bConnectionOpen: HPCORE1"}));
+    EXPECT_EQ(chem.Connected, 0);
+
+    // The server comes: its text, trimmed, re-read at every request.
+    writeFile(statusFile, "  RUN \r\n");
+    ASSERT_TRUE(server.start({"--service", "HPCORE1", "--file", statusFile}));
+    capture.lines.clear();
+    EXPECT_TRUE(chem.bRequestStatus());
+    EXPECT_EQ(chem.Connected, 1);
+    EXPECT_EQ(chem.StatusText, "RUN");
+    EXPECT_EQ(chem.ItemName, "ACQSTATUS$");
+    EXPECT_EQ(capture.lines, QStringList {"#Agilent DDE bConnectionOpen: HPCORE1"});
+    writeFile(statusFile, "PostRun");
+    env.clock.advanceSeconds(1);
+    EXPECT_TRUE(chem.bRequestStatus());
+    EXPECT_EQ(chem.StatusText, "PostRun");
+    EXPECT_EQ(server.count("connected"), 1);
+
+    // The server goes away: the conversation ends as a disconnect does and the text says so.
+    server.kill();
+    capture.lines.clear();
+    env.clock.advanceSeconds(1);
+    EXPECT_FALSE(chem.bRequestStatus());
+    EXPECT_EQ(chem.StatusText, "N/A");
+    EXPECT_EQ(chem.Connected, 0);
+    EXPECT_EQ(capture.lines, (QStringList {"DdeConnect Error: 16394", "#Agilent DDE bConnectionOpen: HPCORE1"}));
+
+    // It comes back: the next update connects again.
+    writeFile(statusFile, "NOTREADY");
+    ASSERT_TRUE(server.start({"--service", "HPCORE1", "--file", statusFile}));
+    env.clock.advanceSeconds(1);
+    EXPECT_TRUE(chem.bRequestStatus());
+    EXPECT_EQ(chem.StatusText, "NOTREADY");
+    EXPECT_EQ(chem.Connected, 1);
+}
+
+TEST_F(ChemStationFixture, AConversationTheServerEndsIsReopenedInTheSameUpdate)
+{
+    writeServiceName("HPCORE1");
+    ASSERT_TRUE(server.start({"--service", "HPCORE1", "--text", "RUN", "--drop-after", "1"}));
+    EXPECT_TRUE(chem.bRequestStatus());
+    ASSERT_TRUE(server.waitForLine("dropped"));
+    env.clock.advanceSeconds(1);
+    EXPECT_TRUE(chem.bRequestStatus()); // the disconnect is handled first, then a new conversation
+    EXPECT_EQ(chem.StatusText, "RUN");
+    EXPECT_EQ(chem.Connected, 1);
+    EXPECT_EQ(capture.count("#Agilent DDE bConnectionOpen: HPCORE1"), 2);
+}
+
+TEST_F(ChemStationFixture, TheConversationIsRenewedAfter1200Seconds)
+{
+    writeServiceName("HPCORE1");
+    ASSERT_TRUE(server.start({"--service", "HPCORE1", "--text", "RUN"}));
+    ASSERT_TRUE(chem.bRequestStatus());
+    env.clock.advanceSeconds(1200); // expiry itself is not past it
+    ASSERT_TRUE(chem.bRequestStatus());
+    ASSERT_TRUE(server.waitForLine("connected"));
+    EXPECT_EQ(server.count("connected"), 1);
+
+    env.clock.advanceSeconds(1);
+    ASSERT_TRUE(chem.bRequestStatus());
+    ASSERT_TRUE(server.waitForLine("terminated"));
+    ASSERT_TRUE(server.waitForLine("connected"));
+    EXPECT_EQ(server.count("connected"), 2);
+    EXPECT_EQ(capture.count("#Agilent DDE bConnectionOpen: HPCORE1"), 2);
+    EXPECT_EQ(chem.StatusText, "RUN");
+
+    // The next renewal counts from the new conversation.
+    env.clock.advanceSeconds(1200);
+    ASSERT_TRUE(chem.bRequestStatus());
+    EXPECT_EQ(capture.count("#Agilent DDE bConnectionOpen: HPCORE1"), 2);
+}
+
+TEST_F(ChemStationFixture, AnswersAreCutAndTerminatedAsTheyArrive)
+{
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        bool result;
+        QString text;
+    };
+    const QString long250(250, 'R');
+    const Case cases[] = {
+        {"250 bytes keep 198", {"--text", long250}, true, QString(198, 'R')},
+        {"198 bytes and the zero fit whole", {"--text", QString(198, 'R')}, true, QString(198, 'R')},
+        {"an answer without its zero loses its last byte", {"--text", "RUNX", "--raw"}, true, "RUN"},
+        {"an empty text is a text", {"--text", ""}, true, ""},
+        {"no bytes at all is no answer", {"--text", "", "--raw"}, false, "previous"},
+        {"a refused request is no answer", {"--item", "OTHER$"}, false, "previous"},
+    };
+    writeServiceName("HPCORE1");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(server.start(QStringList {"--service", "HPCORE1"} + c.arguments));
+        chem.client().processEvents(); // the last case's server is gone
+        ASSERT_TRUE(chem.bEnsureConnection());
+        chem.StatusText = "previous";
+        EXPECT_EQ(chem.bRequestStatus(), c.result);
+        EXPECT_EQ(chem.StatusText, c.text);
+    }
+}
+
+TEST_F(ChemStationFixture, AServerOfAnotherUserIsNotTalkedTo)
+{
+    writeServiceName("HPCORE1");
+    ASSERT_TRUE(server.start({"--service", "HPCORE1", "--text", "RUN"}));
+    chem.client().setPeerCheck([](uid_t) { return false; }); // as if the server ran under another uid
+    EXPECT_FALSE(chem.bRequestStatus());
+    EXPECT_EQ(chem.Connected, 0);
+    EXPECT_EQ(capture.lines, (QStringList {"DdeConnect Error: 16394", "#Agilent DDE bConnectionOpen: HPCORE1"}));
+    EXPECT_EQ(chem.StatusText, "Not Initialized yet");
+}

@@ -1,0 +1,178 @@
+// The machines when the instrument misbehaves: a pump that stops by itself, a valve that is lost or never
+// arrives, a status read before a start went out; and parking.
+#include "ProcedureRig.h"
+
+#include "instrument/UsbCode.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+
+using namespace SimProtocol;
+
+TEST(EveryMachine, GoesOnWhenThePumpStopsByItselfInMidMove)
+{
+    for (const Machine& machine : everyMachine()) {
+        SCOPED_TRACE(machine.name);
+        ProcedureRig rig;
+        rig.prepare(machine);
+        rig.arm(machine);
+        ASSERT_TRUE(rig.stopPumpAfter(0.2, 300));
+        ASSERT_TRUE(rig.env.scheduler.advanceUntil([&] { return rig.finished(); }, 900000));
+
+        EXPECT_EQ(machine.state(rig.pump1), machine.finalState);
+        const auto moves = rig.sim.liquidRecord().movesOf(0);
+        ASSERT_FALSE(moves.empty());
+        EXPECT_GE(moves.front().volumeMl, 0.2);
+        EXPECT_LT(moves.front().volumeMl, 0.25);
+    }
+}
+
+TEST(EveryMachine, WaitsForAValveThatIsLostOrNeverArrives)
+{
+    struct Case {
+        const char* machine;
+        int waitingState;
+    };
+    const Case cases[] {{"empty", 7}, {"strokes", 7}, {"prime and fill", 3}, {"flush", 3}, {"pump on", 3}};
+    for (SimulatedValve::Fault fault : {SimulatedValve::Fault::Lost, SimulatedValve::Fault::None}) {
+        for (const Case& c : cases) {
+            const bool lost = fault == SimulatedValve::Fault::Lost;
+            SCOPED_TRACE(std::string(c.machine) + (lost ? ", valve lost" : ", valve stuck"));
+            ProcedureRig rig;
+            const Machine& machine = machineNamed(c.machine);
+            rig.prepare(machine);
+            rig.sim.valve(0).setFault(fault);
+            rig.sim.valve(0).setStuck(!lost);
+            rig.arm(machine);
+            rig.advanceSeconds(300);
+
+            EXPECT_FALSE(rig.finished());
+            EXPECT_EQ(machine.state(rig.pump1), c.waitingState);
+            EXPECT_EQ(rig.pump1.bValvePositionUnknown(), lost);
+            EXPECT_TRUE(rig.sim.liquidRecord().moves().empty());
+            EXPECT_EQ(rig.sim.history().count(PumpStart) + rig.sim.history().count(MovePumpToVolume), 0);
+        }
+    }
+}
+
+TEST(ValvePosition, IsUnknownWhenTheIdleValveReportsLostOrHasNotReportedYet)
+{
+    struct Case {
+        const char* name;
+        std::function<void(ProcedureRig&)> make;
+        bool unknown;
+    };
+    const Case cases[] {
+        {"nothing reported yet", [](ProcedureRig&) {}, true},
+        {"lost (6)", [](ProcedureRig& rig) { rig.sim.valve(0).setFault(SimulatedValve::Fault::Lost); }, true},
+        {"at WASTE", [](ProcedureRig& rig) { rig.sim.valve(0).setPosition(Waste); }, false},
+        {"at HOME", [](ProcedureRig& rig) { rig.sim.valve(0).setPosition(Home); }, false},
+        {"valve error 10", [](ProcedureRig& rig) { rig.sim.valve(0).setFault(SimulatedValve::Fault::Error10); }, false},
+        {"turning", [](ProcedureRig& rig) {
+             rig.sim.setValveBusyMs(60000);
+             rig.model.valve1.SetPosition(CPumpProcedures::REACTOR);
+         }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ProcedureRig rig(false);
+        c.make(rig);
+        if (std::string_view(c.name) != "nothing reported yet")
+            rig.advanceSeconds(2);
+        EXPECT_EQ(rig.pump1.bValvePositionUnknown(), c.unknown);
+    }
+    ProcedureRig rig;
+    CPumpProcedures unbound(rig.model, rig.configuration, rig.env.clock, 0);
+    EXPECT_FALSE(unbound.bValvePositionUnknown());
+    EXPECT_FALSE(unbound.bFlushSelected());
+}
+
+namespace {
+// What a pump did: each move's direction, port and rate the same, and its volume within 5 % (or 0.05
+// ml) of the other run's, where the timing of a status decides when a move is stopped.
+void expectSameLiquid(const std::vector<LiquidRecord::Move>& expected, const std::vector<LiquidRecord::Move>& actual)
+{
+    ASSERT_EQ(actual.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        SCOPED_TRACE(LiquidRecord::describe(expected[i]).toStdString());
+        EXPECT_EQ(actual[i].drawn, expected[i].drawn);
+        EXPECT_EQ(actual[i].port, expected[i].port);
+        EXPECT_EQ(actual[i].rateMlMin, expected[i].rateMlMin);
+        EXPECT_NEAR(actual[i].volumeMl, expected[i].volumeMl, std::max(0.05, 0.05 * expected[i].volumeMl));
+    }
+}
+} // namespace
+
+TEST(EveryMachine, TrustsOnlyAStatusAskedForAfterItsStartWentOut)
+{
+    for (const Machine& machine : everyMachine()) {
+        SCOPED_TRACE(machine.name);
+        std::vector<LiquidRecord::Move> runs[2];
+        for (bool stale : {false, true}) {
+            ProcedureRig rig;
+            rig.staleStatusAtEachStart = stale;
+            rig.prepare(machine);
+            ASSERT_TRUE(rig.run(machine, 900));
+            EXPECT_EQ(machine.state(rig.pump1), machine.finalState);
+            runs[stale] = rig.sim.liquidRecord().movesOf(0);
+        }
+        ASSERT_FALSE(runs[0].empty());
+        expectSameLiquid(runs[0], runs[1]);
+    }
+}
+
+TEST(StatusCounter, NumbersEachStatusByTheRequestItAnswers)
+{
+    ProcedureRig rig;
+    CQuellantAPI& model = rig.model;
+    model.link.CommandQueue.clear();
+    model.sendGetStatus();
+    const qint64 mark = model.StatusRequestCount;
+    model.pump1.SetEmptyRate(1.0f);
+    model.pump1.Empty();
+    model.sendGetStatus();
+    EXPECT_EQ(model.StatusRequestCount, mark + 1);
+
+    rig.exchangeOne();
+    EXPECT_EQ(model.StatusCounter, mark);
+    EXPECT_FALSE(model.bStatusSince(mark));
+    rig.exchangeOne();
+    EXPECT_FALSE(model.bStatusSince(mark));
+    rig.exchangeOne();
+    EXPECT_EQ(model.StatusCounter, mark + 1);
+    EXPECT_TRUE(model.bStatusSince(mark));
+
+    // Requests dropped with the queue when the link went down never answer; the next answer is still
+    // numbered by its own request.
+    model.sendGetStatus();
+    model.sendGetStatus();
+    const qint64 dropped = model.StatusRequestCount;
+    model.link.CommandQueue.clear();
+    model.sendGetStatus();
+    rig.exchangeOne();
+    EXPECT_EQ(model.StatusCounter, dropped + 1);
+    EXPECT_TRUE(model.bStatusSince(dropped));
+}
+
+TEST(Park, LeavesEveryMachineIdleAndSendsNothing)
+{
+    ProcedureRig rig;
+    CPumpProcedures& p = rig.pump1;
+    // Idle from the start, the pressurize machine in its final state.
+    EXPECT_EQ(p.pressurizeState, 10);
+    EXPECT_FALSE(p.PressurizeStep());
+
+    for (const Machine& machine : everyMachine())
+        machine.start(p);
+    rig.model.link.CommandQueue.clear();
+    EXPECT_TRUE(p.Park());
+    for (const Machine& machine : everyMachine()) {
+        SCOPED_TRACE(machine.name);
+        EXPECT_FALSE(machine.step(p));
+    }
+    EXPECT_FALSE(p.StrokesStep());
+    EXPECT_EQ(p.pressurizeState, 10);
+    EXPECT_TRUE(rig.model.link.CommandQueue.isEmpty());
+}

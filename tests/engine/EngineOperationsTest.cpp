@@ -1,0 +1,258 @@
+// The run engine's operations on the whole link: enable, disable and shutdown with their command order,
+// the record loads and their failures, the reagent check, the status seconds, the poll timer and the
+// pump wrappers.
+#include "EngineRig.h"
+
+#include "sim/SimProtocol.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+struct EngineOperations : ::testing::Test {
+    EngineOperations()
+    {
+        EXPECT_TRUE(rig.connect());
+        EXPECT_TRUE(rig.storeMethod({.name = "M", .columnT = "40", .reactorT = "50", .runtime = "10",
+                                     .pump1Flow = "1.0", .pump2Flow = "0.5"}));
+        EXPECT_TRUE(rig.storeSequence("S", {{"M", "1"}}));
+        rig.clearCommands();
+    }
+    // The commands sent by what ran since the last call, once the link has carried them out.
+    QStringList sent()
+    {
+        rig.rig.advance(1000);
+        const QStringList lines = rig.commands();
+        rig.clearCommands();
+        return lines;
+    }
+
+    EngineRig rig;
+    TInstrumentModule& engine = rig.engine;
+};
+} // namespace
+
+TEST_F(EngineOperations, EnableSetsBothHeatersThenSwitchesControlOn)
+{
+    ASSERT_TRUE(rig.loadAndEnable("S"));
+    EXPECT_TRUE(engine.bInstrumentEnabled);
+    EXPECT_EQ(sent(), (QStringList {
+                          // GetMethodParams sets the method's set points while still disabled.
+                          "SET_TEMPERATURE_CTL COLUMN control OFF at 40.000000",
+                          "SET_TEMPERATURE_CTL REACTOR control OFF at 50.000000",
+                          "SET_TEMPERATURE_CTL COLUMN control OFF at 40.000000",
+                          "SET_TEMPERATURE_CTL COLUMN control ON at 40.000000",
+                          "SET_TEMPERATURE_CTL REACTOR control OFF at 50.000000",
+                          "SET_TEMPERATURE_CTL REACTOR control ON at 50.000000",
+                      }));
+    EXPECT_TRUE(rig.logged("#GetSequenceParams(): S"));
+    EXPECT_TRUE(rig.logged("#GetMethodParams(): M"));
+    EXPECT_TRUE(rig.logged("#GetMethodParams(): ColumnTSet: 40; ReactorTSet: 50"));
+}
+
+TEST_F(EngineOperations, DisableStopsOnlyWhatRunsAndShutdownZeroesTheSetPoints)
+{
+    ASSERT_TRUE(rig.loadAndEnable("S"));
+    sent();
+    EXPECT_TRUE(engine.bDisable());
+    EXPECT_FALSE(engine.bInstrumentEnabled);
+    EXPECT_EQ(sent(), (QStringList {"SET_TEMPERATURE_CTL COLUMN control OFF at 40.000000",
+                                    "SET_TEMPERATURE_CTL REACTOR control OFF at 50.000000"}));
+
+    engine.Pump1Procedures.StartDelivery(1.0f);
+    rig.api().column.CoolingFanOn();
+    sent();
+    EXPECT_TRUE(engine.bDisable());
+    EXPECT_EQ(sent(), (QStringList {"SET_TEMPERATURE_CTL COLUMN control OFF at 40.000000",
+                                    "SET_TEMPERATURE_CTL REACTOR control OFF at 50.000000", "PUMP_STOP PUMP0",
+                                    "COLUMN_COOLING_FAN OFF", "COLUMN_DOOR CLOSE"}));
+
+    ASSERT_TRUE(rig.loadAndEnable("S"));
+    sent();
+    EXPECT_FALSE(engine.bShutdown());
+    EXPECT_FALSE(engine.bInstrumentEnabled);
+    EXPECT_EQ(sent(), (QStringList {"SET_TEMPERATURE_CTL COLUMN control OFF at 40.000000",
+                                    "SET_TEMPERATURE_CTL REACTOR control OFF at 50.000000",
+                                    "SET_TEMPERATURE_CTL COLUMN control OFF at 0.000000",
+                                    "SET_TEMPERATURE_CTL REACTOR control OFF at 0.000000"}));
+}
+
+TEST_F(EngineOperations, MethodDeletedAfterItsSequenceBecameCurrentFailsTheEnable)
+{
+    ASSERT_TRUE(rig.deleteMethod("M"));
+    EXPECT_FALSE(rig.loadAndEnable("S"));
+    EXPECT_EQ(engine.LastError, "Default Method Not Specified or Incorrect!");
+    EXPECT_FALSE(engine.bInstrumentEnabled);
+    // The emptied record's -100 degree set points never reach the heaters.
+    EXPECT_TRUE(sent().isEmpty());
+    EXPECT_NE(rig.sim().heater(SimProtocol::ColumnHeater).setpoint(), -100.0);
+}
+
+TEST_F(EngineOperations, RecordLoadsReportWhatTheyFound)
+{
+    struct Case {
+        const char* what;
+        QString sequence;
+        std::vector<SequenceLine> lines;
+        int item;
+        bool sequenceLoaded;
+        bool methodLoaded;
+        int itemAfter;
+        QString logLine;
+    };
+    ASSERT_TRUE(rig.storeMethod({.name = "A"}));
+    ASSERT_TRUE(rig.storeMethod({.name = "B"}));
+    const Case cases[] = {
+        {"no current sequence", "", {}, 0, false, false, 0, "#GetMethodParams(): no default sequence"},
+        {"a sequence that is not stored", "Gone", {}, 0, false, false, 0,
+         "#GetMethodParams(): error: iSequenceItem out of bound: 0; Sequence: Gone; Methods: 0"},
+        {"a sequence without lines", "Empty", {}, 0, true, false, 0,
+         "#GetMethodParams(): error: iSequenceItem out of bound: 0; Sequence: Empty; Methods: 0"},
+        {"an item past the last line", "Three", {{"A", "1"}, {"M", "1"}, {"B", "1"}}, 5, true, true, 2,
+         "#GetMethodParams(): error: iSequenceItem out of bound: 5; Sequence: Three; Methods: 3"},
+        {"a line whose method is gone", "Lost", {{"A", "1"}, {"Nope", "1"}}, 1, true, false, 1,
+         "ERROR: #GetMethodParams(): can't load Method Nope"},
+    };
+    for (const Case& c : cases) {
+        if (!c.sequence.isEmpty() && c.sequence != "Gone") {
+            ASSERT_TRUE(rig.storeSequence(c.sequence, c.lines)) << c.what;
+        }
+        engine.CurrentSequence.SequenceName = c.sequence;
+        engine.iSequenceItem = c.item;
+        EXPECT_EQ(engine.GetSequenceParams(), c.sequenceLoaded) << c.what;
+        EXPECT_EQ(engine.GetMethodParams(), c.methodLoaded) << c.what;
+        EXPECT_EQ(engine.iSequenceItem, c.itemAfter) << c.what;
+        EXPECT_TRUE(rig.logged(c.logLine)) << c.what;
+    }
+    // The clamped item loaded the third line's method.
+    EXPECT_TRUE(rig.logged("#GetMethodParams(): B"));
+}
+
+TEST_F(EngineOperations, EnoughVolumeNeedsKnownPositionsHoldingOneRun)
+{
+    struct Case {
+        const char* what;
+        double pump1;
+        double pump2;
+        bool forceOnePump;
+        bool flush;
+        bool enough;
+    };
+    // One run of M: 10 ml from pump 1, 5 ml from pump 2.
+    const Case cases[] = {
+        {"both hold a run", 10.0, 5.0, false, false, true},
+        {"pump 1 short", 9.9, 30.0, false, false, false},
+        {"pump 2 short", 30.0, 4.9, false, false, false},
+        {"pump 1 position lost", 150.0, 30.0, false, false, false},
+        {"pump 2 position lost", 30.0, 150.0, false, false, false},
+        {"one pump: pump 2 not looked at", 30.0, 0.0, true, false, true},
+        {"flush method with empty pumps", 0.0, 0.0, false, true, true},
+    };
+    ASSERT_TRUE(rig.storeMethod({.name = "F", .runtime = "10", .pump1Flow = "1.0", .pump2Flow = "0.5", .flush = true}));
+    ASSERT_TRUE(rig.storeSequence("Flush", {{"F", "1"}}));
+    for (const Case& c : cases) {
+        rig.configuration().ForceOnePumpSystem = c.forceOnePump;
+        engine.CurrentSequence.SequenceName = c.flush ? "Flush" : "S";
+        engine.iSequenceItem = 0;
+        ASSERT_TRUE(engine.GetSequenceParams());
+        ASSERT_TRUE(engine.GetMethodParams());
+        rig.sim().pump(0).setVolume(c.pump1);
+        rig.sim().pump(1).setVolume(c.pump2);
+        rig.rig.advance(1000);
+        EXPECT_EQ(engine.bEnoughVolume(), c.enough) << c.what;
+    }
+    EXPECT_TRUE(rig.logged("#Calculated Refill Volume for Pump1: 10.000000"));
+    EXPECT_TRUE(rig.logged("#Calculated Refill Volume for Pump2: 5.000000"));
+}
+
+TEST_F(EngineOperations, RefillVolumeOfTheCurrentMethodIsLogged)
+{
+    engine.CurrentSequence.SequenceName = "S";
+    ASSERT_TRUE(engine.GetSequenceParams());
+    ASSERT_TRUE(engine.GetMethodParams());
+    EXPECT_FLOAT_EQ(engine.GetRefillVolume(0, 15.0f), 25.0f);
+    EXPECT_TRUE(rig.logged("#Calculated Refill Volume for Pump1: 25.000000"));
+    EXPECT_FLOAT_EQ(engine.GetRefillVolume(1, 0.0f), 5.0f);
+    EXPECT_TRUE(rig.logged("#Calculated Refill Volume for Pump2: 5.000000"));
+}
+
+TEST_F(EngineOperations, StatusSecondsCountDownTheEquilibrationAndUpTheRun)
+{
+    struct Case {
+        int state;
+        bool equilibrating;
+        qint32 seconds;
+    };
+    const Case cases[] = {
+        {4, true, -125}, {12, true, -125}, {18, true, -125}, {19, true, -125}, {33, true, -125},
+        {18, false, 0}, {7, true, 0}, {2, true, 0}, {35, true, 40}, {36, true, 0},
+    };
+    for (const Case& c : cases) {
+        engine.RunStopwatch.Start(600);
+        if (c.equilibrating)
+            engine.EquilibrationTimeout.Start(165);
+        else
+            engine.EquilibrationTimeout.Clear();
+        rig.rig.env.clock.advanceSeconds(40);
+        engine.eRunState = c.state;
+        EXPECT_EQ(engine.GetStatusSeconds(), c.seconds) << c.state;
+    }
+}
+
+TEST_F(EngineOperations, PollTimerAsksForStatusTwiceASecondUntilStopped)
+{
+    const int statusBefore = rig.sim().history().count(SimProtocol::Status);
+    const int miscBefore = rig.sim().history().count(SimProtocol::MiscIo);
+    rig.rig.advance(5000);
+    EXPECT_NEAR(rig.sim().history().count(SimProtocol::Status) - statusBefore, 10, 1);
+    EXPECT_NEAR(rig.sim().history().count(SimProtocol::MiscIo) - miscBefore, 10, 1);
+    engine.StopModuleTimer();
+    const int stopped = rig.sim().history().count(SimProtocol::Status);
+    rig.rig.advance(5000);
+    EXPECT_EQ(rig.sim().history().count(SimProtocol::Status), stopped);
+}
+
+TEST_F(EngineOperations, PumpWrappersArmOnlyThePumpsThatTakePart)
+{
+    engine.CurrentSequence.SequenceName = "S";
+    ASSERT_TRUE(engine.GetSequenceParams());
+    ASSERT_TRUE(engine.GetMethodParams());
+
+    engine.StartRefillPump(1);
+    EXPECT_EQ(engine.Pump1Procedures.fillState, 0);
+    EXPECT_EQ(engine.Pump2Procedures.fillState, 1);
+    EXPECT_FLOAT_EQ(engine.Pump2Procedures.targetVolume, 0.5f * 25.0f);
+
+    rig.configuration().ForceOnePumpSystem = true;
+    engine.StartFlushBothPumps();
+    EXPECT_EQ(engine.Pump1Procedures.flushState, 1);
+    EXPECT_EQ(engine.Pump2Procedures.flushState, 0);
+    rig.clearCommands();
+    while (engine.FlushPumpsStep())
+        rig.rig.advance(1000);
+    rig.rig.advance(1000);
+    for (const QString& line : rig.commands())
+        EXPECT_FALSE(line.contains("PUMP1") || line.contains("VALVE1")) << qPrintable(line);
+
+    // Emptying takes both pumps, also on a one-pump instrument.
+    engine.StartEmptyBothPumps();
+    EXPECT_EQ(engine.Pump1Procedures.emptyState, 1);
+    EXPECT_EQ(engine.Pump2Procedures.emptyState, 1);
+    engine.StartPumpOn(1);
+    EXPECT_EQ(engine.Pump2Procedures.pumpOnState, 1);
+    EXPECT_EQ(engine.Pump1Procedures.pumpOnState, 0);
+}
+
+TEST_F(EngineOperations, DiagnosticsTextsStartUnknownAndFollowTheHplc)
+{
+    EXPECT_EQ(engine.DdeStatusText, "ChemStation DDE Status: N/A");
+    EXPECT_EQ(engine.RelayStateText, "Relay state: N/A");
+    engine.UpdateDiagnosticsTexts("RUN", 1, true, "HPCore1", true, "Run", 1);
+    EXPECT_EQ(engine.DdeStatusText, "ChemStation DDE Status: RUN");
+    EXPECT_EQ(engine.DdeConnectionStateText, "ChemStation Connection State: 1");
+    EXPECT_EQ(engine.RelayStateText, "Relay state reported: Closed (1)");
+    EXPECT_EQ(engine.RunSignalText, "HPLC Run Signal: 1");
+    EXPECT_EQ(engine.StateEnumText, "HPLC State Enum: Run (1)");
+    EXPECT_EQ(engine.DdeNameText, "ChemStation DDE Name: HPCore1");
+    engine.UpdateDiagnosticsTexts("N/A", 0, false, "", false, "Unknown", 5);
+    EXPECT_EQ(engine.RelayStateText, "Relay state reported: Open (0)");
+}

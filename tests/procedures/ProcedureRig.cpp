@@ -9,7 +9,7 @@
 #include <string_view>
 
 namespace {
-// The rig's own timer beside the poll (1).
+// The supervision tick's timer, owned by the rig.
 constexpr int TickTimer = 2;
 }
 

@@ -1,0 +1,24 @@
+// The name rule shared by the editors and the import.
+#include "editors/NameRule.h"
+
+#include <gtest/gtest.h>
+
+TEST(NameRule, AcceptsAndRefusesNames)
+{
+    struct Case {
+        QString name;
+        bool valid;
+    };
+    const Case cases[] = {
+        {"M1", true},
+        {" ", true}, // blank names are the editors' own refusal, not the registry's
+        {"°C ramp", true},
+        {QString(255, QLatin1Char('x')), true},
+        {"", false},
+        {"a\\b", false},
+        {"\\", false},
+        {QString(256, QLatin1Char('x')), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(IsValidRecordName(c.name), c.valid) << c.name.toStdString();
+}

@@ -1,0 +1,6 @@
+// The application object the schematic tests need, created before the first test.
+#include "support/QtApplicationEnvironment.h"
+
+#include <QApplication>
+
+[[maybe_unused]] static const auto* const qtApplication = QtApplicationEnvironment<QApplication>::add("test_schematic");

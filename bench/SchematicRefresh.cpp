@@ -1,20 +1,22 @@
 // The schematic's paint into its 700 x 480 back buffer: a refresh with nothing changed, a refresh with
 // one syringe moving, and a full repaint. Run under the offscreen platform (QT_QPA_PLATFORM=offscreen).
 #include "console/SchematicValues.h"
-#include "console/ui/SchematicBanner.h"
+#include "console/CScreenInstrument.h"
 #include "console/ui/SchematicRenderer.h"
+
+#include "support/InstrumentRig.h"
 
 #include <QGuiApplication>
 #include <benchmark/benchmark.h>
 
 namespace {
 
-class QuietBanner : public SchematicBanner {
-public:
-    bool isBannerDue(bool wholePicturePending) override { return wholePicturePending; }
-    QString bannerText() const override { return "INSTRUMENT CONNECTED AND READY"; }
-    int bannerType() const override { return 0; }
-    void bannerDrawn() override {}
+// A schematic on an instrument model, with a banner that stays.
+struct Schematic {
+    Schematic() { screen.ShowBanner("INSTRUMENT CONNECTED AND READY", -1); }
+    InstrumentRig rig {false};
+    CScreenInstrument screen {rig.env.clock, rig.model.statusBarText};
+    SchematicRenderer renderer {screen};
 };
 
 SchematicValues values()
@@ -32,8 +34,8 @@ const QSize Size(700, 480);
 
 void BM_RefreshNothingChanged(benchmark::State& state)
 {
-    QuietBanner banner;
-    SchematicRenderer renderer(banner);
+    Schematic schematic;
+    SchematicRenderer& renderer = schematic.renderer;
     const SchematicValues v = values();
     renderer.RepaintSchematic(v, Size);
     renderer.PaintSchematic(v);
@@ -49,8 +51,8 @@ BENCHMARK(BM_RefreshNothingChanged)->Unit(benchmark::kMicrosecond);
 
 void BM_RefreshOneSyringeMoving(benchmark::State& state)
 {
-    QuietBanner banner;
-    SchematicRenderer renderer(banner);
+    Schematic schematic;
+    SchematicRenderer& renderer = schematic.renderer;
     SchematicValues v = values();
     renderer.RepaintSchematic(v, Size);
     renderer.PaintSchematic(v);
@@ -62,8 +64,8 @@ BENCHMARK(BM_RefreshOneSyringeMoving)->Unit(benchmark::kMicrosecond);
 
 void BM_FullRepaint(benchmark::State& state)
 {
-    QuietBanner banner;
-    SchematicRenderer renderer(banner);
+    Schematic schematic;
+    SchematicRenderer& renderer = schematic.renderer;
     const SchematicValues v = values();
     for (auto _ : state)
         benchmark::DoNotOptimize(renderer.RepaintSchematic(v, Size));

@@ -1,6 +1,7 @@
-// What the schematic remembers between paints: whether a whole picture has been painted since the last
-// full repaint, the values each gauge, valve and panel was last drawn with, and the position of each
-// syringe's moving marker. The change tests decide which elements a timer refresh redraws.
+// What the schematic remembers between paints: the values each gauge, valve and panel was last drawn
+// with, and the position of each syringe's moving marker. The change tests decide which elements a timer
+// refresh redraws; they read the schematic's flag that says whether a whole picture has been painted
+// since the last full repaint.
 #pragma once
 
 #include <array>
@@ -9,18 +10,14 @@
 
 class SchematicCache {
 public:
+    explicit SchematicCache(const bool& painted) : painted(painted) {}
+
     // Each test returns true when the element must be drawn. Before a whole picture has been painted
     // every test returns true and leaves its cache alone, so a full repaint stores nothing.
     bool PressureChanged(int pump, float pressure);
     bool ValveChanged(int valve, int position);
     bool ColumnChanged(float setpoint, float temperature);
     bool ReactorChanged(float setpoint, float temperature);
-    bool FramePending() const { return !painted; }
-
-    // A full repaint is due: everything is drawn at the next paint.
-    void invalidate() { painted = false; }
-    void paintDone() { painted = true; }
-    bool isPainted() const { return painted; }
 
     // Moves pump 1's or 2's marker one segment for the pump's motion and level count; returns it (-1
     // when the pump is not moving).
@@ -33,8 +30,8 @@ private:
     using Pair = std::pair<float, float>;
     static bool pairChanged(std::optional<Pair>& cache, float setpoint, float temperature);
 
+    const bool& painted;
     std::array<int, 2> syringeStep {-1, -1};
-    bool painted = false;
     std::array<std::optional<float>, 2> pressureCache;
     std::array<std::optional<int>, 2> valveCache;
     std::optional<Pair> columnCache;

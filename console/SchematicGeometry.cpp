@@ -275,29 +275,4 @@ QString ValvePositionName(int position)
     }
 }
 
-Rgb BannerBandColour(int type)
-{
-    switch (type) {
-    case 1:
-        return SchematicColour::DarkGrey;
-    case 3:
-        return Rgb {0, 0, 255};
-    default:
-        return SchematicColour::PanelGrey;
-    }
-}
-
-Rgb BannerTextColour(int type)
-{
-    switch (type) {
-    case 1:
-    case 3:
-        return SchematicColour::PanelGrey;
-    case 2:
-        return Rgb {0, 0, 255};
-    default:
-        return SchematicColour::DarkGrey;
-    }
-}
-
 }

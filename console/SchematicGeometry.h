@@ -72,9 +72,4 @@ std::array<QPoint, 4> ValvePortCorners(int port);
 Rgb ValvePortColour(int port, int position);
 QString ValvePositionName(int position);
 
-// --- Banner band ---
-// By banner type 0-3; any other type is drawn as 0.
-Rgb BannerBandColour(int type);
-Rgb BannerTextColour(int type);
-
 }

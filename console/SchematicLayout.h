@@ -35,5 +35,4 @@ struct SchematicLayout {
     std::array<QPoint, 2> gauge;
     std::array<QPoint, 2> syringe;
     std::array<QPoint, 2> valve;
-    QPoint banner {5, 350};
 };

@@ -1,6 +1,7 @@
 // The schematic's frame, banner band, gauges and valves, and the drawing primitives.
 #include "console/ui/SchematicPainter.h"
 
+#include "console/CScreenInstrument.h"
 #include "console/SchematicGeometry.h"
 #include "console/SchematicLayout.h"
 #include "console/ui/GdiFont.h"
@@ -99,8 +100,9 @@ void SchematicPainter::DrawBackgroundBox(const QRect& box)
 void SchematicPainter::DrawBanner(int x, int y, const QString& bannerText, int type)
 {
     const QFont font = GdiFont::make(25, 9, 500);
-    const Rgb band = BannerBandColour(type);
-    fill(QRect(x, y, 671, 40), band);
+    const CScreenInstrument::BannerColours colours = CScreenInstrument::BannerColoursOf(type);
+    const Rgb band {colours.band.red, colours.band.green, colours.band.blue};
+    fill(QRect(x, y, CScreenInstrument::BannerWidth, CScreenInstrument::BannerHeight), band);
     if (bannerText.isEmpty())
         return;
     // The text is written from (x + 40, y + 7) without clipping; its cell is filled with the band's
@@ -109,7 +111,7 @@ void SchematicPainter::DrawBanner(int x, int y, const QString& bannerText, int t
     const QRect cell(x + 40, y + 7, metrics.horizontalAdvance(bannerText), metrics.ascent() + metrics.descent());
     fill(cell, band);
     painter.setFont(font);
-    painter.setPen(qt(BannerTextColour(type)));
+    painter.setPen(qt(Rgb {colours.text.red, colours.text.green, colours.text.blue}));
     painter.drawText(cell, Qt::TextSingleLine | Qt::AlignLeft | Qt::AlignTop | Qt::TextDontClip, bannerText);
 }
 

@@ -1,13 +1,13 @@
 // The schematic's paint.
 #include "console/ui/SchematicRenderer.h"
 
+#include "console/CScreenInstrument.h"
 #include "console/SchematicGeometry.h"
 #include "console/SchematicLayout.h"
 #include "console/SchematicValues.h"
-#include "console/ui/SchematicBanner.h"
 #include "console/ui/SchematicPainter.h"
 
-SchematicRenderer::SchematicRenderer(SchematicBanner& banner) : banner(banner) {}
+SchematicRenderer::SchematicRenderer(CScreenInstrument& screen) : screen(screen), changes(screen.painted) {}
 
 QRegion SchematicRenderer::RepaintSchematic(const SchematicValues& values, const QSize& size, qreal devicePixelRatio)
 {
@@ -16,7 +16,7 @@ QRegion SchematicRenderer::RepaintSchematic(const SchematicValues& values, const
         buffer = QImage(pixels, QImage::Format_RGB32);
         buffer.setDevicePixelRatio(devicePixelRatio);
     }
-    changes.invalidate();
+    screen.painted = false;
     shownSyringes = {};
     {
         SchematicPainter painter(buffer);
@@ -35,11 +35,11 @@ QRegion SchematicRenderer::PaintSchematic(const SchematicValues& values)
     const SchematicLayout layout = SchematicLayout::forPumps(values.singlePump);
     changes.sizePercent = 100;
 
-    if (changes.FramePending())
+    if (screen.FramePending())
         painter.DrawFrame(layout);
-    if (banner.isBannerDue(changes.FramePending())) {
-        painter.DrawBanner(layout.banner.x(), layout.banner.y(), banner.bannerText(), banner.bannerType());
-        banner.bannerDrawn();
+    if (screen.IsBannerDue()) {
+        painter.DrawBanner(CScreenInstrument::BannerX, CScreenInstrument::BannerY, screen.bannerText, screen.bannerType);
+        screen.BannerDrawn();
     }
     if (changes.ReactorChanged(values.reactor.setpoint, values.reactor.temperature)) {
         painter.DrawBackgroundBox(layout.reactorBox);
@@ -68,7 +68,7 @@ QRegion SchematicRenderer::PaintSchematic(const SchematicValues& values)
     if (changes.ValveChanged(1, values.valves[0]))
         painter.DrawValve(layout.valve[0].x(), layout.valve[0].y(), values.valves[0]);
 
-    changes.paintDone();
+    screen.painted = true;
     return painter.drawnRegion();
 }
 

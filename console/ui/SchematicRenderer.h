@@ -1,5 +1,5 @@
 // The schematic's back buffer and its paint: a full repaint draws everything; a refresh draws the banner
-// when it is due, the gauges, valves and panels whose values changed, and the syringes whose look
+// band of the schematic when it is due, the gauges, valves and panels whose values changed, and the syringes whose look
 // changed (a moving marker changes it on every refresh). Each paint returns the region it drew, which
 // is all the view has to copy to the screen.
 #pragma once
@@ -12,12 +12,12 @@
 #include <array>
 #include <optional>
 
-class SchematicBanner;
+class CScreenInstrument;
 struct SchematicValues;
 
 class SchematicRenderer {
 public:
-    explicit SchematicRenderer(SchematicBanner& banner);
+    explicit SchematicRenderer(CScreenInstrument& screen);
 
     // Everything, into a buffer of the view's size (a new one when the size changed).
     QRegion RepaintSchematic(const SchematicValues& values, const QSize& size, qreal devicePixelRatio = 1.0);
@@ -30,7 +30,7 @@ public:
 private:
     void paintSyringe(class SchematicPainter& painter, int pump, const QPoint& at, const SchematicValues& values);
 
-    SchematicBanner& banner;
+    CScreenInstrument& screen;
     SchematicCache changes;
     QImage buffer;
     // The look each syringe was last drawn with since the last full repaint.

@@ -7,8 +7,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
-SchematicView::SchematicView(Scheduler& scheduler, SchematicBanner& banner, Hooks hooks, QWidget* parent)
-    : QWidget(parent), scheduler(scheduler), hooks(std::move(hooks)), renderer(banner)
+SchematicView::SchematicView(Scheduler& scheduler, CScreenInstrument& screen, Hooks hooks, QWidget* parent)
+    : QWidget(parent), scheduler(scheduler), hooks(std::move(hooks)), renderer(screen)
 {
     setFocusPolicy(Qt::StrongFocus);
     // The buffer covers every pixel, so Qt need not clear the widget first.

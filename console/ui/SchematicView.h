@@ -9,7 +9,7 @@
 #include <functional>
 
 class Scheduler;
-class SchematicBanner;
+class CScreenInstrument;
 struct SchematicValues;
 
 class SchematicView : public QWidget {
@@ -25,7 +25,7 @@ public:
         std::function<void()> showDiagnostics;
     };
 
-    SchematicView(Scheduler& scheduler, SchematicBanner& banner, Hooks hooks, QWidget* parent = nullptr);
+    SchematicView(Scheduler& scheduler, CScreenInstrument& screen, Hooks hooks, QWidget* parent = nullptr);
     ~SchematicView() override;
 
     void StartRefreshTimer();

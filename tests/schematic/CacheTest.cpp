@@ -10,8 +10,8 @@ namespace {
 
 TEST(SchematicCache, FullRepaintReportsEverythingAndStoresNothing)
 {
-    SchematicCache cache;
-    EXPECT_TRUE(cache.FramePending());
+    bool painted = false;
+    SchematicCache cache(painted);
     // Before a whole picture is painted every element is due, however often it is asked.
     for (int i = 0; i < 2; ++i) {
         EXPECT_TRUE(cache.PressureChanged(1, 10.0f));
@@ -19,8 +19,7 @@ TEST(SchematicCache, FullRepaintReportsEverythingAndStoresNothing)
         EXPECT_TRUE(cache.ColumnChanged(40.0f, 30.0f));
         EXPECT_TRUE(cache.ReactorChanged(100.0f, 90.0f));
     }
-    cache.paintDone();
-    EXPECT_FALSE(cache.FramePending());
+    painted = true;
     // The first refresh after it still finds the caches empty: everything is drawn once more.
     EXPECT_TRUE(cache.PressureChanged(1, 10.0f));
     EXPECT_TRUE(cache.ValveChanged(2, 1));
@@ -42,17 +41,18 @@ TEST(SchematicCache, FullRepaintReportsEverythingAndStoresNothing)
     EXPECT_TRUE(cache.ValveChanged(1, 9));
 
     // A new full repaint: all due again, the caches kept as they were.
-    cache.invalidate();
+    painted = false;
     EXPECT_TRUE(cache.PressureChanged(1, 10.5f));
-    cache.paintDone();
+    painted = true;
     EXPECT_FALSE(cache.PressureChanged(1, 10.5f));
 }
 
 TEST(SchematicCache, NotANumberIsRedrawnEveryTime)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
-    SchematicCache cache;
-    cache.paintDone();
+    bool painted = false;
+    SchematicCache cache(painted);
+    painted = true;
     EXPECT_TRUE(cache.PressureChanged(1, nan));
     EXPECT_TRUE(cache.PressureChanged(1, nan));
     EXPECT_TRUE(cache.ColumnChanged(nan, 20.0f));
@@ -64,7 +64,8 @@ TEST(SchematicCache, NotANumberIsRedrawnEveryTime)
 
 TEST(SchematicCache, OtherPumpAndValveNumbersAreNeverDue)
 {
-    SchematicCache cache;
+    bool painted = false;
+    SchematicCache cache(painted);
     EXPECT_FALSE(cache.PressureChanged(0, 1.0f));
     EXPECT_FALSE(cache.PressureChanged(3, 1.0f));
     EXPECT_FALSE(cache.ValveChanged(0, 1));
@@ -73,7 +74,8 @@ TEST(SchematicCache, OtherPumpAndValveNumbersAreNeverDue)
 
 TEST(SchematicCache, EachSyringeKeepsItsOwnMarker)
 {
-    SchematicCache cache;
+    bool painted = false;
+    SchematicCache cache(painted);
     EXPECT_EQ(cache.syringeStepOf(1), -1);
     EXPECT_EQ(cache.AdvanceSyringe(1, 0, 7), 0);
     EXPECT_EQ(cache.AdvanceSyringe(1, 0, 7), 1);

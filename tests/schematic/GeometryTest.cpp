@@ -267,18 +267,6 @@ TEST(Syringe, SegmentSizesPlungerAndTexts)
     EXPECT_EQ(SyringeFlowText(0.0f), "0.00");
 }
 
-TEST(Banner, ColoursByType)
-{
-    const Rgb grey {240, 240, 240}, dark {112, 112, 112}, blue {0, 0, 255};
-    const std::pair<Rgb, Rgb> expected[] = {{grey, dark}, {dark, grey}, {grey, blue}, {blue, grey}};
-    for (int type = 0; type < 4; ++type) {
-        EXPECT_EQ(BannerBandColour(type), expected[type].first) << type;
-        EXPECT_EQ(BannerTextColour(type), expected[type].second) << type;
-    }
-    EXPECT_EQ(BannerBandColour(7), grey);
-    EXPECT_EQ(BannerTextColour(-1), dark);
-}
-
 TEST(Truncation, OutOfRangeValues)
 {
     EXPECT_EQ(truncate(2.9), 2);

@@ -23,8 +23,8 @@ void saveScreenshot(const QImage& image, const char* name)
 
 class Renderer : public ::testing::Test {
 protected:
-    FakeBanner banner;
-    SchematicRenderer renderer {banner};
+    ScreenRig banner;
+    SchematicRenderer renderer {banner.screen};
     const QImage& image() const { return renderer.image(); }
 };
 
@@ -226,31 +226,40 @@ TEST_F(Renderer, LostPositionLeavesTheSyringeBlank)
         }
     }
     // The schematic leaves the banner alone.
-    EXPECT_TRUE(banner.text.isEmpty());
+    EXPECT_TRUE(banner.screen.bannerText.isEmpty());
 }
 
 TEST_F(Renderer, BannerIsDrawnWhenDueInItsTypeColours)
 {
     SchematicValues v = runningValues(false);
     renderer.RepaintSchematic(v, ViewSize);
-    EXPECT_EQ(banner.drawn, 1);
     renderer.PaintSchematic(v);
-    EXPECT_EQ(banner.drawn, 1);
+    EXPECT_FALSE(renderer.PaintSchematic(v).contains(QPoint(8, 352)));
 
     banner.show("LEAK DETECTED", 3);
     QRegion drawn = renderer.PaintSchematic(v);
-    EXPECT_EQ(banner.drawn, 2);
+    EXPECT_FALSE(banner.screen.bannerChanged);
     EXPECT_TRUE(drawn.contains(QRect(5, 350, 671, 40)));
     EXPECT_EQ(pixel(image(), 8, 352), QColor(0, 0, 255));
     // After an alarm is cleared the empty band stays blue.
-    banner.show("", 3);
-    renderer.PaintSchematic(v);
+    banner.screen.ClearBanner();
+    EXPECT_TRUE(renderer.PaintSchematic(v).contains(QRect(5, 350, 671, 40)));
+    EXPECT_EQ(pixel(image(), 60, 370), QColor(0, 0, 255));
+    // A full repaint draws the band even when nothing changed.
+    EXPECT_TRUE(renderer.RepaintSchematic(v, ViewSize).contains(QPoint(60, 370)));
     EXPECT_EQ(pixel(image(), 60, 370), QColor(0, 0, 255));
 
     // A type outside 0-3 is drawn as type 0.
     banner.show("", 7);
     renderer.PaintSchematic(v);
     EXPECT_EQ(pixel(image(), 60, 370), PanelGrey);
+
+    // An expired banner is cleared by the paint, which draws the empty band.
+    banner.screen.ShowBannerTyped("FLUSH DONE", 2, 0);
+    renderer.PaintSchematic(v);
+    banner.rig.env.clock.advanceMilliseconds(3500);
+    EXPECT_TRUE(renderer.PaintSchematic(v).contains(QRect(5, 350, 671, 40)));
+    EXPECT_TRUE(banner.screen.bannerText.isEmpty());
 
     // A text longer than the band runs past its right edge, on the band's colour.
     banner.show(QString(200, QChar('W')), 3);

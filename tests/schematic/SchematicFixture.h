@@ -1,39 +1,22 @@
-// A banner that records what the schematic's paint asked of it, and instrument values for a schematic
-// that is running normally.
+// The schematic's banner on an instrument model, and instrument values for a schematic that is running
+// normally.
 #pragma once
 
 #include "console/SchematicValues.h"
-#include "console/ui/SchematicBanner.h"
+#include "console/CScreenInstrument.h"
+#include "support/InstrumentRig.h"
 
 #include <QColor>
 #include <QImage>
 
-class FakeBanner : public SchematicBanner {
-public:
-    bool isBannerDue(bool wholePicturePending) override
-    {
-        ++asked;
-        return wholePicturePending || changed;
-    }
-    QString bannerText() const override { return text; }
-    int bannerType() const override { return type; }
-    void bannerDrawn() override
-    {
-        changed = false;
-        ++drawn;
-    }
-    void show(const QString& t, int ty)
-    {
-        text = t;
-        type = ty;
-        changed = true;
-    }
+// The schematic of a program: its banner on an instrument model, whose display echo goes to the link's
+// queue.
+struct ScreenRig {
+    InstrumentRig rig {false};
+    CScreenInstrument screen {rig.env.clock, rig.model.statusBarText};
 
-    QString text;
-    int type = 0;
-    bool changed = false;
-    int asked = 0;
-    int drawn = 0;
+    // A banner of a type that stays until replaced.
+    void show(const QString& text, int type) { screen.ShowBannerTyped(text, -1, type); }
 };
 
 inline SchematicValues runningValues(bool singlePump)

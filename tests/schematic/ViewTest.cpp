@@ -3,8 +3,6 @@
 #include "console/ui/SchematicView.h"
 
 #include "SchematicFixture.h"
-#include "platform/Clock.h"
-#include "platform/VirtualScheduler.h"
 
 #include <QTest>
 #include <gtest/gtest.h>
@@ -27,14 +25,13 @@ protected:
                 [this] { return running; }, [this] { ++diagnostics; }};
     }
 
-    ManualClock clock;
-    VirtualScheduler scheduler {clock};
-    FakeBanner banner;
+    ScreenRig banner;
+    VirtualScheduler& scheduler = banner.rig.env.scheduler;
     SchematicValues values = runningValues(false);
     bool running = false;
     int reads = 0;
     int diagnostics = 0;
-    SchematicView view {scheduler, banner, hooks()};
+    SchematicView view {scheduler, banner.screen, hooks()};
 };
 
 TEST_F(View, RefreshDrawsOnlyWhileTheProgramRuns)

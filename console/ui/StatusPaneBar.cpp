@@ -1,22 +1,22 @@
 // The status panes.
-#include "console/ui/StatusPanes.h"
+#include "console/ui/StatusPaneBar.h"
 
 #include <QPainter>
 #include <QStyle>
 #include <QStyleOptionFrame>
 
-StatusPanes::StatusPanes(QWidget* parent) : QWidget(parent)
+StatusPaneBar::StatusPaneBar(QWidget* parent) : QWidget(parent)
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 }
 
-void StatusPanes::setEdges(const std::array<int, Count>& edges)
+void StatusPaneBar::setEdges(const std::array<int, Count>& edges)
 {
     paneEdges = edges;
     update();
 }
 
-void StatusPanes::setText(int pane, const QString& text)
+void StatusPaneBar::setText(int pane, const QString& text)
 {
     if (pane < 0 || pane >= Count || texts[pane] == text)
         return;
@@ -24,12 +24,12 @@ void StatusPanes::setText(int pane, const QString& text)
     update(paneRect(pane));
 }
 
-QString StatusPanes::text(int pane) const
+QString StatusPaneBar::text(int pane) const
 {
     return pane >= 0 && pane < Count ? texts[pane] : QString();
 }
 
-QRect StatusPanes::paneRect(int pane) const
+QRect StatusPaneBar::paneRect(int pane) const
 {
     if (pane < 0 || pane >= Count)
         return {};
@@ -41,17 +41,17 @@ QRect StatusPanes::paneRect(int pane) const
     return QRect(left, 0, right - left, height());
 }
 
-QSize StatusPanes::sizeHint() const
+QSize StatusPaneBar::sizeHint() const
 {
     return QSize(200, fontMetrics().height() + 8);
 }
 
-QSize StatusPanes::minimumSizeHint() const
+QSize StatusPaneBar::minimumSizeHint() const
 {
     return QSize(0, fontMetrics().height() + 8);
 }
 
-void StatusPanes::paintEvent(QPaintEvent*)
+void StatusPaneBar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
     for (int i = 0; i < Count; ++i) {

@@ -6,12 +6,12 @@
 #include <QWidget>
 #include <array>
 
-class StatusPanes : public QWidget {
+class StatusPaneBar : public QWidget {
     Q_OBJECT
 public:
     static constexpr int Count = 4;
 
-    explicit StatusPanes(QWidget* parent = nullptr);
+    explicit StatusPaneBar(QWidget* parent = nullptr);
 
     // Right edges in the window's coordinates; -1 for a pane that runs to the right border.
     void setEdges(const std::array<int, Count>& edges);

@@ -1,22 +1,61 @@
-// VexaZKV entry point.
+// VexaZKV: the instrument control program. Without the instrument on USB, VEXA_INSTRUMENT=simulator runs
+// it on the simulated instrument. Command-line arguments are ignored.
+#include "console/ui/ConsoleProgram.h"
+#include "platform/Clock.h"
+#include "platform/RegistryDatabase.h"
+#include "platform/ui/QtFileDialogs.h"
+#include "platform/ui/QtHelp.h"
+#include "platform/ui/QtMessageBoxes.h"
+#include "platform/ui/QtPrintDialogs.h"
+#include "platform/ui/QtScheduler.h"
+#include "platform/ui/QtUrlOpener.h"
+
 #include <QApplication>
-#include <QLabel>
-#include <QMainWindow>
+#include <QFileInfo>
 
 #include <clocale>
 
 int main(int argc, char* argv[])
 {
-    QApplication app(argc, argv);
+    QApplication application(argc, argv);
     // Qt sets the C library locale from the environment; numbers in logs and reports must not follow it.
     std::setlocale(LC_NUMERIC, "C");
+    QApplication::setApplicationName("VexaZKV");
+    QGuiApplication::setDesktopFileName("VexaZKV");
 
-    QMainWindow window;
-    window.setWindowTitle("VexaZKV");
-    auto* label = new QLabel("VexaZKV: the instrument console is being built.", &window);
-    label->setAlignment(Qt::AlignCenter);
-    window.setCentralWidget(label);
-    window.resize(800, 600);
-    window.show();
-    return app.exec();
+    const PlatformPaths paths = PlatformPaths::fromEnvironment();
+    SystemClock clock;
+    QtScheduler scheduler;
+    QtMessageBoxes messageBoxes;
+    QtFileDialogs fileDialogs;
+    QtUrlOpener urlOpener;
+    QtPrintDialogs printDialogs;
+    // The help file is named after the program file, whatever it is called.
+    QtHelp help(messageBoxes, paths.programFolder, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
+    RegistryDatabase registry(paths.registryFile);
+
+    PlatformServices services;
+    services.clock = &clock;
+    services.scheduler = &scheduler;
+    services.messageBoxes = &messageBoxes;
+    services.fileDialogs = &fileDialogs;
+    services.urlOpener = &urlOpener;
+    services.help = &help;
+    services.registry = &registry;
+    services.paths = paths;
+    services.locale = UserLocale::fromEnvironment();
+
+    int result = 0;
+    {
+        ConsoleProgram program(services, printDialogs);
+        messageBoxes.setParentWindow(&program.window());
+        fileDialogs.setParentWindow(&program.window());
+        if (!program.start())
+            return 1;
+        result = QApplication::exec();
+        program.finish();
+        messageBoxes.setParentWindow(nullptr);
+        fileDialogs.setParentWindow(nullptr);
+    }
+    return result;
 }

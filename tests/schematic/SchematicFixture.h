@@ -5,6 +5,7 @@
 #include "console/SchematicValues.h"
 #include "console/CScreenInstrument.h"
 #include "support/InstrumentRig.h"
+#include "support/QStringPrinter.h"
 
 #include <QColor>
 #include <QImage>

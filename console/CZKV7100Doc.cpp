@@ -1,0 +1,62 @@
+// The main window's document.
+#include "console/CZKV7100Doc.h"
+
+#include "console/RecentFileList.h"
+#include "platform/DesktopServices.h"
+#include "platform/MessageBoxService.h"
+#include "platform/PlatformServices.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString AllFiles = QStringLiteral("All Files (*)");
+}
+
+CZKV7100Doc::CZKV7100Doc(const PlatformServices& services) : services(services) {}
+
+bool CZKV7100Doc::OnFileNew()
+{
+    Title = UntitledTitle;
+    PathName.clear();
+    return true;
+}
+
+bool CZKV7100Doc::OnFileOpen()
+{
+    const std::optional<QString> path = services.fileDialogs->openFile("Open", QFileInfo(PathName).path(), AllFiles);
+    if (!path || path->isEmpty())
+        return false;
+    QFile file(*path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        services.messageBoxes->show("Failed to open document.\n" + *path, ApplicationTitle, MbButtons::Ok, MbAnswer::Ok,
+                                    MbIcon::Warning);
+        return false;
+    }
+    SetPathName(*path);
+    return true;
+}
+
+bool CZKV7100Doc::OnFileSave()
+{
+    const QString suggested = PathName.isEmpty() ? Title : PathName;
+    const std::optional<QString> path = services.fileDialogs->saveFile("Save As", suggested, AllFiles);
+    if (!path || path->isEmpty())
+        return false;
+    QFile file(*path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        services.messageBoxes->show("Failed to save document.\n" + *path, ApplicationTitle, MbButtons::Ok, MbAnswer::Ok,
+                                    MbIcon::Warning);
+        return false;
+    }
+    file.close();
+    SetPathName(*path);
+    return true;
+}
+
+void CZKV7100Doc::SetPathName(const QString& path)
+{
+    PathName = path;
+    Title = QFileInfo(path).fileName();
+    RecentFileList(services.registry).Add(QFileInfo(path).absoluteFilePath());
+}

@@ -1,0 +1,66 @@
+// The hidden dialogs' widgets.
+#include "console/ui/QtDialogFactory.h"
+
+#include "console/CZKV7100App.h"
+#include "console/ui/AboutBox.h"
+#include "instrument/ui/DiagnosticsDialog.h"
+
+void QtDialogFactory::attach(CZKV7100App* application, QWidget* mainWindow)
+{
+    app = application;
+    parent = mainWindow;
+}
+
+void QtDialogFactory::createDialog(HiddenDialog which)
+{
+    if (!app || !parent || dialogs.count(which))
+        return;
+    QWidget* created = nullptr;
+    switch (which) {
+    case HiddenDialog::RunEngine:
+        diagnosticsDialog = new DiagnosticsDialog(app->instrumentModule, parent);
+        created = diagnosticsDialog;
+        break;
+    default:
+        break;
+    }
+    if (!created)
+        return;
+    created->hide();
+    dialogs[which] = created;
+}
+
+QWidget* QtDialogFactory::dialog(HiddenDialog which) const
+{
+    const auto found = dialogs.find(which);
+    return found == dialogs.end() ? nullptr : found->second.data();
+}
+
+void QtDialogFactory::showDialog(HiddenDialog which)
+{
+    if (QWidget* shown = dialog(which)) {
+        shown->show();
+        shown->raise();
+        shown->activateWindow();
+    }
+}
+
+bool QtDialogFactory::isDialogVisible(HiddenDialog which) const
+{
+    const QWidget* shown = dialog(which);
+    return shown && shown->isVisible();
+}
+
+void QtDialogFactory::updateDialogControls(HiddenDialog which)
+{
+    if (which == HiddenDialog::RunEngine && diagnosticsDialog)
+        diagnosticsDialog->refreshTexts();
+}
+
+void QtDialogFactory::runAboutBox()
+{
+    if (!app)
+        return;
+    AboutBox box(app->configuration, app->quellantAPI, parent);
+    box.exec();
+}

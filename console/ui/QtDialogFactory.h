@@ -1,0 +1,34 @@
+// The widgets of the program's hidden dialogs: each created hidden as a child of the main window when
+// start-up asks for it, shown by the menu commands, and destroyed with the main window. A dialog whose
+// widget this program does not have yet is not created, and showing it does nothing.
+#pragma once
+
+#include "console/DialogFactory.h"
+#include "instrument/ui/DiagnosticsDialog.h"
+
+#include <QPointer>
+#include <QWidget>
+#include <map>
+
+class CZKV7100App;
+
+class QtDialogFactory final : public DialogFactory {
+public:
+    // The application object and the main window, once both exist (before start-up).
+    void attach(CZKV7100App* application, QWidget* mainWindow);
+
+    void createDialog(HiddenDialog dialog) override;
+    void showDialog(HiddenDialog dialog) override;
+    bool isDialogVisible(HiddenDialog dialog) const override;
+    void updateDialogControls(HiddenDialog dialog) override;
+    void runAboutBox() override;
+
+    QWidget* dialog(HiddenDialog dialog) const;
+    DiagnosticsDialog* diagnostics() const { return diagnosticsDialog; }
+
+private:
+    CZKV7100App* app = nullptr;
+    QPointer<QWidget> parent;
+    std::map<HiddenDialog, QPointer<QWidget>> dialogs;
+    QPointer<DiagnosticsDialog> diagnosticsDialog;
+};

@@ -213,4 +213,18 @@ TEST(StorageTwoPumps, LastEmptyingStopsOnlyWhenBothSyringesHoldLessThan40ml)
     }
 }
 
+// Held back until the pump procedures never dispense into a bottle port: an emptying to waste that the
+// pump ends early leaves liquid in the syringe, and the next stroke's move to 3 ml from the reagent
+// port then pushes some of it back into the reagent bottle (1.167 ml here).
+TEST_P(Storage, DISABLED_StrokesAfterAnEmptyingTheyStopEarlyNeverSendLiquidIntoABottle)
+{
+    MaintenanceRig rig(onePump());
+    startAnswered(rig);
+    ASSERT_TRUE(rig.runUntil([&] { return rig.storage.state == 2 && rig.sim().pump(0).running(); }, 60));
+    ASSERT_TRUE(rig.runUntil([&] { return rig.sim().pump(0).volume() <= 20.0; }, 60));
+    rig.sim().pump(0).stop();
+    ASSERT_TRUE(rig.runUntil([&] { return rig.storage.state == 6; }, 600));
+    EXPECT_EQ(rig.sentToBottles(0), 0.0);
+}
+
 INSTANTIATE_TEST_SUITE_P(Pumps, Storage, ::testing::Bool(), pumpsName);

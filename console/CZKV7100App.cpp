@@ -21,19 +21,28 @@ CZKV7100App::CZKV7100App(const PlatformServices& platformServices, DialogFactory
       journal(services, configuration, log),
       instrumentModule(services, quellantAPI, configuration, log, journal, hplcRunSignal),
       screenInstrument(*services.clock, quellantAPI.statusBarText),
-      mainFrame(services, *this, configuration, log, journal, quellantAPI, instrumentModule, hplc, dialogs)
+      mainFrame(services, *this, configuration, log, journal, quellantAPI, instrumentModule, hplc, dialogs),
+      changeSealProcedure(services, instrumentModule, quellantAPI, configuration, journal),
+      prepareForShippingProcedure(services, instrumentModule, quellantAPI, configuration, journal),
+      flushInstrumentProcedure(services, instrumentModule, quellantAPI, configuration, journal)
 {
     quellantAPI.link.setHidBackend(usbBackend.get());
     configuration.setPeers(this);
     log.setHeaderSource(this);
     journal.setHeaderSource(this);
     instrumentModule.setPressureTestDialogOpener([this] { ShowPressureTestDialog(); });
+    mainFrame.setChangeSealProcedure(&changeSealProcedure);
+    mainFrame.setPrepareForShippingProcedure(&prepareForShippingProcedure);
+    mainFrame.setFlushInstrumentProcedure(&flushInstrumentProcedure);
 }
 
 CZKV7100App::~CZKV7100App()
 {
     // The members go in reverse order; none of them may call back into this object meanwhile.
     StopTimers();
+    mainFrame.setFlushInstrumentProcedure(nullptr);
+    mainFrame.setPrepareForShippingProcedure(nullptr);
+    mainFrame.setChangeSealProcedure(nullptr);
     instrumentModule.setPressureTestDialogOpener({});
     journal.setHeaderSource(nullptr);
     log.setHeaderSource(nullptr);

@@ -7,7 +7,10 @@
 #include "console/CMainFrame.h"
 #include "console/CScreenInstrument.h"
 #include "console/DialogFactory.h"
+#include "instrument/CChangeSealProcedure.h"
+#include "instrument/CFlushInstrumentProcedure.h"
 #include "instrument/CHPLC.h"
+#include "instrument/CPrepareForShippingProcedure.h"
 #include "instrument/CQuellantAPI.h"
 #include "instrument/HplcSignal.h"
 #include "instrument/TInstrumentModule.h"
@@ -76,6 +79,9 @@ public:
     CMainFrame mainFrame;
     // Members added later by the error monitor, the pressure tests, the procedures and the editors go
     // here, in the order above them, and are handed to mainFrame in the constructor.
+    CChangeSealProcedure changeSealProcedure;
+    CPrepareForShippingProcedure prepareForShippingProcedure;
+    CFlushInstrumentProcedure flushInstrumentProcedure;
 
     bool bRunning = false;
 

@@ -13,6 +13,9 @@ trap 'rm -rf "$home"' EXIT
 mkdir -p "$home/config" "$home/data" "$home/runtime" "$home/Desktop"
 chmod 700 "$home/runtime"
 
+# Settings as an installed program has them, so start-up does not stop at the missing-settings box.
+XDG_CONFIG_HOME="$home/config" "$build/vexa-reg" set 'Software\KelstromLabs\Vexa\Instrument' PressureUnits sz psi
+
 HOME="$home" XDG_CONFIG_HOME="$home/config" XDG_DATA_HOME="$home/data" XDG_RUNTIME_DIR="$home/runtime" \
   XDG_DESKTOP_DIR="$home/Desktop" QT_QPA_PLATFORM=offscreen VEXA_INSTRUMENT=simulator "$program" &
 pid=$!

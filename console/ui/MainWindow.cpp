@@ -51,6 +51,7 @@ MainWindow::MainWindow(CZKV7100App& app, CZKV7100Doc& document, PrintDialogServi
 
 MainWindow::~MainWindow()
 {
+    app.mainFrame.OnDestroy();
     app.mainFrame.Menu.setListener(nullptr);
     app.mainFrame.StatusBar.setListener(nullptr);
 }

@@ -11,6 +11,7 @@
 #include "records/CMethodRegistry.h"
 #include "records/CSequenceRegistry.h"
 #include "support/InstrumentRig.h"
+#include "support/JournalReader.h"
 
 #include <QDir>
 #include <QFile>
@@ -215,23 +216,7 @@ public:
     void clearCommands() { rig.instrument.history().clear(); }
 
     // Today's journal with its numeric references decoded.
-    QString journalText() const
-    {
-        QFile file(journal.JournalFilePath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QString text = QString::fromLatin1(file.readAll());
-        static const QRegularExpression reference("&#(\\d+);");
-        QString decoded;
-        qsizetype last = 0;
-        for (auto it = reference.globalMatch(text); it.hasNext();) {
-            const auto match = it.next();
-            decoded += text.mid(last, match.capturedStart() - last);
-            decoded += QChar(match.captured(1).toInt());
-            last = match.capturedEnd();
-        }
-        return decoded + text.mid(last);
-    }
+    QString journalText() const { return JournalReader::fileText(journal.JournalFilePath()); }
 
     bool logged(const QString& line) const { return rig.capture.contains(line); }
 

@@ -127,7 +127,7 @@ public:
         return positions;
     }
 
-    QStringList journalEntries() const { return JournalReader::entries(journal.JournalFilePath()); }
+    QStringList journalEntries() const { return ::journalEntries(journal.JournalFilePath()); }
     bool logged(const QString& line) const { return rig.capture.contains(line); }
     int loggedCount(const QString& line) const { return rig.capture.count(line); }
 

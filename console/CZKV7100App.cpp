@@ -21,19 +21,25 @@ CZKV7100App::CZKV7100App(const PlatformServices& platformServices, DialogFactory
       journal(services, configuration, log),
       instrumentModule(services, quellantAPI, configuration, log, journal, hplcRunSignal),
       screenInstrument(*services.clock, quellantAPI.statusBarText),
-      mainFrame(services, *this, configuration, log, journal, quellantAPI, instrumentModule, hplc, dialogs)
+      mainFrame(services, *this, configuration, log, journal, quellantAPI, instrumentModule, hplc, dialogs),
+      errorMessagesDialog(services, quellantAPI, instrumentModule.Pump1Procedures, instrumentModule.Pump2Procedures,
+                          hplc, journal, log)
 {
     quellantAPI.link.setHidBackend(usbBackend.get());
     configuration.setPeers(this);
     log.setHeaderSource(this);
     journal.setHeaderSource(this);
     instrumentModule.setPressureTestDialogOpener([this] { ShowPressureTestDialog(); });
+    errorMessagesDialog.setFrame(&mainFrame);
+    mainFrame.setErrorCheck(&errorMessagesDialog);
 }
 
 CZKV7100App::~CZKV7100App()
 {
     // The members go in reverse order; none of them may call back into this object meanwhile.
     StopTimers();
+    mainFrame.setErrorCheck(nullptr);
+    errorMessagesDialog.setErrorListWindow(nullptr);
     instrumentModule.setPressureTestDialogOpener({});
     journal.setHeaderSource(nullptr);
     log.setHeaderSource(nullptr);
@@ -86,6 +92,8 @@ void CZKV7100App::createHiddenDialog(HiddenDialog dialog)
         break;
     }
     dialogs.createDialog(dialog);
+    if (dialog == HiddenDialog::ErrorList)
+        errorMessagesDialog.setErrorListWindow(dialogs.errorListWindow());
 }
 
 int CZKV7100App::ExitInstance()

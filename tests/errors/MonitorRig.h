@@ -5,12 +5,12 @@
 
 #include "instrument/CHPLC.h"
 #include "instrument/CPumpProcedures.h"
-#include "instrument/ErrorListWindow.h"
 #include "instrument/cErrorMessagesDialog.h"
 #include "records/CDataIntegrityJournal.h"
 #include "support/FakeFrame.h"
 #include "support/InstrumentRig.h"
 #include "support/JournalReader.h"
+#include "support/RecordingErrorList.h"
 
 #include <QDir>
 #include <QStringList>
@@ -22,35 +22,6 @@ inline void PrintTo(const QString& text, std::ostream* out)
 {
     *out << '"' << text.toStdString() << '"';
 }
-
-// The error list as the monitor sees it: what it was asked to show, and how often it was focused. The
-// operator closes it with close(), activates another window with deactivate().
-class RecordingErrorList final : public ErrorListWindow {
-public:
-    bool isShown() const override { return shown; }
-    bool isActive() const override { return shown && active; }
-    void showErrorList(const QString& text) override
-    {
-        shownTexts << text;
-        shown = true;
-    }
-    void focusErrorList() override
-    {
-        ++focusCount;
-        active = true;
-    }
-    void close()
-    {
-        shown = false;
-        active = false;
-    }
-    void deactivate() { active = false; }
-
-    QStringList shownTexts;
-    int focusCount = 0;
-    bool shown = false;
-    bool active = false;
-};
 
 class MonitorRig {
 public:

@@ -10,6 +10,7 @@
 #include "sim/SimulatedInstrument.h"
 #include "support/JournalText.h"
 #include "support/LogCapture.h"
+#include "support/RecordingErrorList.h"
 #include "support/TestEnvironment.h"
 
 #include <QByteArray>
@@ -53,12 +54,14 @@ public:
     }
     void updateDialogControls(HiddenDialog dialog) override { updated.push_back(dialog); }
     void runAboutBox() override { ++aboutBoxes; }
+    ErrorListWindow* errorListWindow() override { return &errorList; }
 
     std::vector<HiddenDialog> created;
     std::vector<HiddenDialog> shown;
     std::vector<HiddenDialog> updated;
     bool diagnosticsVisible = false;
     int aboutBoxes = 0;
+    RecordingErrorList errorList;
 };
 
 class RecordingWindow final : public FrameWindow {

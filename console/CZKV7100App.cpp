@@ -22,6 +22,8 @@ CZKV7100App::CZKV7100App(const PlatformServices& platformServices, DialogFactory
       instrumentModule(services, quellantAPI, configuration, log, journal, hplcRunSignal),
       screenInstrument(*services.clock, quellantAPI.statusBarText),
       mainFrame(services, *this, configuration, log, journal, quellantAPI, instrumentModule, hplc, dialogs),
+      errorMessagesDialog(services, quellantAPI, instrumentModule.Pump1Procedures, instrumentModule.Pump2Procedures,
+                          hplc, journal, log),
       changeSealProcedure(services, instrumentModule, quellantAPI, configuration, journal),
       prepareForShippingProcedure(services, instrumentModule, quellantAPI, configuration, journal),
       flushInstrumentProcedure(services, instrumentModule, quellantAPI, configuration, journal)
@@ -31,6 +33,8 @@ CZKV7100App::CZKV7100App(const PlatformServices& platformServices, DialogFactory
     log.setHeaderSource(this);
     journal.setHeaderSource(this);
     instrumentModule.setPressureTestDialogOpener([this] { ShowPressureTestDialog(); });
+    errorMessagesDialog.setFrame(&mainFrame);
+    mainFrame.setErrorCheck(&errorMessagesDialog);
     mainFrame.setChangeSealProcedure(&changeSealProcedure);
     mainFrame.setPrepareForShippingProcedure(&prepareForShippingProcedure);
     mainFrame.setFlushInstrumentProcedure(&flushInstrumentProcedure);
@@ -43,6 +47,8 @@ CZKV7100App::~CZKV7100App()
     mainFrame.setFlushInstrumentProcedure(nullptr);
     mainFrame.setPrepareForShippingProcedure(nullptr);
     mainFrame.setChangeSealProcedure(nullptr);
+    mainFrame.setErrorCheck(nullptr);
+    errorMessagesDialog.setErrorListWindow(nullptr);
     instrumentModule.setPressureTestDialogOpener({});
     journal.setHeaderSource(nullptr);
     log.setHeaderSource(nullptr);
@@ -95,6 +101,8 @@ void CZKV7100App::createHiddenDialog(HiddenDialog dialog)
         break;
     }
     dialogs.createDialog(dialog);
+    if (dialog == HiddenDialog::ErrorList)
+        errorMessagesDialog.setErrorListWindow(dialogs.errorListWindow());
 }
 
 int CZKV7100App::ExitInstance()

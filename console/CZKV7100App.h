@@ -14,6 +14,7 @@
 #include "instrument/CQuellantAPI.h"
 #include "instrument/HplcSignal.h"
 #include "instrument/TInstrumentModule.h"
+#include "instrument/cErrorMessagesDialog.h"
 #include "platform/HidBackend.h"
 #include "platform/PlatformServices.h"
 #include "records/CConfiguration.h"
@@ -79,6 +80,8 @@ public:
     CMainFrame mainFrame;
     // Members added later by the error monitor, the pressure tests, the procedures and the editors go
     // here, in the order above them, and are handed to mainFrame in the constructor.
+    // The error monitor: it judges the valves by the run engine's pump procedures and acts on the frame.
+    cErrorMessagesDialog errorMessagesDialog;
     CChangeSealProcedure changeSealProcedure;
     CPrepareForShippingProcedure prepareForShippingProcedure;
     CFlushInstrumentProcedure flushInstrumentProcedure;

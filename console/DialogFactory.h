@@ -5,6 +5,8 @@
 
 #include <array>
 
+class ErrorListWindow;
+
 // Each dialog by its template id.
 enum class HiddenDialog : int {
     Configuration = 312,
@@ -40,6 +42,9 @@ public:
     virtual void updateDialogControls(HiddenDialog dialog) = 0;
     // Runs the About box modally.
     virtual void runAboutBox() = 0;
+    // The error list's widget once it is created; null without one (the monitor then counts the list as
+    // hidden). It lives until the timers have stopped.
+    virtual ErrorListWindow* errorListWindow() { return nullptr; }
 };
 
 // Creates nothing: every dialog stays hidden.

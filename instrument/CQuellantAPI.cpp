@@ -5,6 +5,7 @@
 #include "instrument/UsbCode.h"
 #include "records/CLogFile.h"
 
+#include <algorithm>
 #include <bit>
 
 CQuellantAPI::CQuellantAPI(const PlatformServices& services, CLogFile& log, const CConfiguration& configuration)
@@ -238,6 +239,7 @@ bool CQuellantAPI::checkConnection()
 {
     if (!link.IsConnected()) {
         LinkCounter = 0;
+        goodStatusInARow = 0;
         link.EnsureConnected();
     }
     return link.IsConnected();
@@ -245,6 +247,7 @@ bool CQuellantAPI::checkConnection()
 
 void CQuellantAPI::UpdateLinkCounter(bool good)
 {
+    goodStatusInARow = good ? std::min(goodStatusInARow + 1, 100) : 0;
     // -1000 (nothing reported yet) and a missing sensor both read far below -10 degrees.
     if (good && reactor.Temperature > -10.0f && column.Temperature > -10.0f) {
         if (LinkCounter < 100)

@@ -45,6 +45,10 @@ public:
     void pollInstrument();
     void UpdateLinkCounter(bool good);
     bool bCommunicating() const { return LinkCounter > 3; }
+    // More than three good status responses in a row, whatever the temperatures read. The error monitor
+    // runs on this: a missing temperature sensor reads -1000 and holds LinkCounter at 0, which would
+    // hide that sensor's error and every other one with it.
+    bool bStatusFlowing() const { return goodStatusInARow > 3; }
 
     bool sendGetStatus();
     bool sendGetMiscIO();
@@ -93,6 +97,7 @@ public:
     bool RemoteInput = false;
     bool bMiscIO4 = false;
     qint32 LinkCounter = 0;
+    qint32 goodStatusInARow = 0;       // like LinkCounter, but without the temperature test
     QString SerialNumber;
     QByteArray DeviceLabel;
     std::array<qint32, 8> AnalogInputs {};

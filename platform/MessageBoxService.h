@@ -4,6 +4,8 @@
 
 #include <QString>
 
+class QObject;
+
 enum class MbButtons { Ok, OkCancel, YesNo, YesNoCancel };
 enum class MbIcon { None, Information, Warning, Error, Question };
 enum class MbAnswer { Ok, Cancel, Yes, No };
@@ -14,6 +16,8 @@ struct MessageBoxRequest {
     MbButtons buttons = MbButtons::Ok;
     MbAnswer defaultButton = MbAnswer::Ok;
     MbIcon icon = MbIcon::None;
+    // The window the box is modal to (a dialog of the program); null: the service's own parent window.
+    QObject* owner = nullptr;
 };
 
 class MessageBoxService {

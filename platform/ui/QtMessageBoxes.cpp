@@ -3,7 +3,10 @@
 
 MbAnswer QtMessageBoxes::show(const MessageBoxRequest& request)
 {
-    QMessageBox box(iconFor(request.icon), request.caption, request.text, buttonsFor(request.buttons), parent);
+    // A dialog's own boxes are modal to that dialog, so the operator cannot reach the dialog behind them.
+    QWidget* owner = qobject_cast<QWidget*>(request.owner);
+    QMessageBox box(iconFor(request.icon), request.caption, request.text, buttonsFor(request.buttons),
+                    owner ? owner : parent.data());
     // Texts carry names the operator typed; they are never read as markup.
     box.setTextFormat(Qt::PlainText);
     const QMessageBox::StandardButton preferred = buttonFor(request.defaultButton);

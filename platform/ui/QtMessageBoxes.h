@@ -9,7 +9,8 @@
 
 class QtMessageBoxes : public MessageBoxService {
 public:
-    // The window the boxes are modal over; null (or a window that is gone) centres them on the screen.
+    // The window the boxes are modal over when a request names no owner of its own; null (or a window
+    // that is gone) centres them on the screen.
     void setParentWindow(QWidget* window) { parent = window; }
 
     MbAnswer show(const MessageBoxRequest& request) override;

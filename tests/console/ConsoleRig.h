@@ -6,10 +6,13 @@
 #include "console/CZKV7100App.h"
 #include "console/DialogFactory.h"
 #include "console/FrameWindow.h"
+#include "records/CMethodRegistry.h"
+#include "records/CSequenceRegistry.h"
 #include "sim/SimulatedHidBackend.h"
 #include "sim/SimulatedInstrument.h"
 #include "support/JournalText.h"
 #include "support/LogCapture.h"
+#include "support/RecordingErrorList.h"
 #include "support/TestEnvironment.h"
 
 #include <QByteArray>
@@ -18,7 +21,14 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <ostream>
 #include <vector>
+
+// Readable QString values in test failures.
+inline void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 // Sets an environment variable for the life of the object and puts back what was there.
 class ScopedEnvironmentVariable {
@@ -53,12 +63,14 @@ public:
     }
     void updateDialogControls(HiddenDialog dialog) override { updated.push_back(dialog); }
     void runAboutBox() override { ++aboutBoxes; }
+    ErrorListWindow* errorListWindow() override { return &errorList; }
 
     std::vector<HiddenDialog> created;
     std::vector<HiddenDialog> shown;
     std::vector<HiddenDialog> updated;
     bool diagnosticsVisible = false;
     int aboutBoxes = 0;
+    RecordingErrorList errorList;
 };
 
 class RecordingWindow final : public FrameWindow {
@@ -134,6 +146,40 @@ public:
     bool runUntilMode(qint32 mode, int limitSeconds)
     {
         return advanceUntil([this, mode] { return frame().eOperatoinMode == mode; }, qint64(limitSeconds) * 1000);
+    }
+
+    // A method as the operator types it: temperatures, run and equilibration minutes, flows.
+    bool storeMethod(const QString& name, const QString& runtime = "1", const QString& equilibration = "0",
+                     const QString& pump1Flow = "0.5", const QString& pump2Flow = "0.3")
+    {
+        CMethod method;
+        method.MethodName = name;
+        method.ColumnT = "30";
+        method.ReactorT = "40";
+        method.Runtime = runtime;
+        method.EquilTime = equilibration;
+        method.Pump1Flow = pump1Flow;
+        method.Pump2Flow = pump2Flow;
+        CMethodRegistry store(app->services, app->configuration, app->journal);
+        return store.StoreMethodRecord(method);
+    }
+    // Lines of (method, runs).
+    bool storeSequence(const QString& name, const std::vector<std::pair<QString, QString>>& lines)
+    {
+        CSequence sequence;
+        sequence.SequenceName = name;
+        for (const auto& [method, runs] : lines) {
+            sequence.MethodNames << method;
+            sequence.RepeatTexts << runs;
+        }
+        CSequenceRegistry store(app->services, app->configuration, app->journal);
+        return store.StoreSequenceRecord(sequence);
+    }
+    // A stored one-line sequence of a one-minute method, loaded and the instrument enabled.
+    bool loadAndEnable(const QString& sequence = "SEQ-A", const QString& runs = "1")
+    {
+        return storeMethod("M1") && storeSequence(sequence, {{"M1", runs}}) && app->SetDefaultSequence(sequence)
+               && frame().bEnableInstrument(true);
     }
 
     bool logged(const QString& line) const { return capture->contains(line); }

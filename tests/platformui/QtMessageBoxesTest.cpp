@@ -117,4 +117,25 @@ TEST(QtMessageBoxes, ModalOverTheParentWindowWhileItLives)
     EXPECT_EQ(boxes.show("Bye.", "Info"), MbAnswer::Ok);
 }
 
+// A dialog's own box is modal to that dialog, not to the main window.
+TEST(QtMessageBoxes, ModalOverTheOwnerTheRequestNames)
+{
+    QtMessageBoxes boxes;
+    QWidget mainWindow;
+    QWidget dialog;
+    boxes.setParentWindow(&mainWindow);
+    whileBoxIsOpen([&](QMessageBox& box) {
+        EXPECT_EQ(box.parentWidget(), &dialog);
+        box.button(QMessageBox::Ok)->click();
+    });
+    boxes.show({.text = "Saved.", .caption = "Info", .owner = &dialog});
+
+    QObject notAWindow;
+    whileBoxIsOpen([&](QMessageBox& box) {
+        EXPECT_EQ(box.parentWidget(), &mainWindow);
+        box.button(QMessageBox::Ok)->click();
+    });
+    boxes.show({.text = "Saved.", .caption = "Info", .owner = &notAWindow});
+}
+
 }

@@ -1,6 +1,7 @@
 // The application object the Qt service tests need, created before the first test.
 #include "support/QtApplicationEnvironment.h"
 
-#include <QApplication>
-
-[[maybe_unused]] static const auto* const qtApplication = QtApplicationEnvironment<QApplication>::add("test_platformui");
+namespace {
+[[maybe_unused]] const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment("test_platformui"));
+} // namespace

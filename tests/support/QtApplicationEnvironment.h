@@ -1,28 +1,28 @@
-// One Qt application object per test executable, created before the first test and deleted after the
-// last. A test folder that needs one registers it once, in one of its sources:
-//     [[maybe_unused]] const auto* const qtApplication = QtApplicationEnvironment<QApplication>::add("test_x");
+// The one QApplication of a test executable that shows widgets: created before the first test and
+// destroyed after the last. A test executable registers it once, from a source file of its own:
+//   const auto* const environment = ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment("test_x"));
 #pragma once
 
+#include <QApplication>
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
-template <typename Application>
 class QtApplicationEnvironment : public ::testing::Environment {
 public:
-    static const ::testing::Environment* add(const char* programName)
-    {
-        return ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment(programName));
-    }
+    explicit QtApplicationEnvironment(std::string programName) : name(std::move(programName)) {}
 
-    void SetUp() override { application = std::make_unique<Application>(argc, argv); }
+    void SetUp() override
+    {
+        arguments[0] = name.data();
+        application = std::make_unique<QApplication>(argc, arguments);
+    }
     void TearDown() override { application.reset(); }
 
 private:
-    explicit QtApplicationEnvironment(const char* programName) : name(programName) { argv[0] = name.data(); }
-
     std::string name;
-    int argc = 1;
-    char* argv[2] = {nullptr, nullptr};
-    std::unique_ptr<Application> application;
+    int argc = 1; // QApplication keeps a reference to it
+    char* arguments[2] = {nullptr, nullptr};
+    std::unique_ptr<QApplication> application;
 };

@@ -2,7 +2,8 @@
 // (chosen as the program chooses it, through VEXA_INSTRUMENT).
 #include "support/QtApplicationEnvironment.h"
 
-#include <QApplication>
-
-[[maybe_unused]] static const bool simulator = qputenv("VEXA_INSTRUMENT", "simulator");
-[[maybe_unused]] static const auto* const qtApplication = QtApplicationEnvironment<QApplication>::add("test_window");
+namespace {
+[[maybe_unused]] const bool simulator = qputenv("VEXA_INSTRUMENT", "simulator");
+[[maybe_unused]] const auto* const environment =
+    ::testing::AddGlobalTestEnvironment(new QtApplicationEnvironment("test_window"));
+} // namespace

@@ -1,0 +1,291 @@
+// The supervision tick in virtual time on the simulated instrument: connecting, the link lost and back,
+// the lost-connection box with ticks running inside it, the configuration flag and the pressure units,
+// the single-pump conversion, the pump-position warnings and the diagnostics texts.
+#include "ConsoleRig.h"
+
+#include "console/MenuId.h"
+#include "instrument/InstrumentErrorCheck.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+bool containsLineStartingWith(const QStringList& lines, const QString& start)
+{
+    for (const QString& line : lines)
+        if (line.startsWith(start))
+            return true;
+    return false;
+}
+
+TEST(Tick, NotConnectedUntilTheInstrumentAnswersThenReadyWithTheInstrumentShutDown)
+{
+    ConsoleRig rig;
+    rig.sim().unplug();
+    ASSERT_TRUE(rig.start());
+    rig.ticks(3);
+    EXPECT_EQ(rig.frame().eOperatoinMode, omNotConnected);
+    EXPECT_EQ(rig.frame().StatusBar.text(0), "NOT CONNECTED");
+    // Every tick while the link is down logs the loss and enters mode 0 again.
+    EXPECT_EQ(rig.loggedCount("#main: Connection lost"), 3);
+    EXPECT_EQ(rig.loggedCount("#main: setMode(): mode=0; current mode=0;"), 3);
+    EXPECT_FALSE(rig.frame().Menu.itemAt({MenuId::ControlMenuPosition})->enabled);
+    EXPECT_FALSE(rig.frame().Menu.itemAt({MenuId::InstrumentMenuPosition, MenuId::MaintenanceItemPosition})->enabled);
+    EXPECT_FALSE(rig.frame().Menu.itemAt({MenuId::StopMenuPosition})->enabled);
+    EXPECT_TRUE(rig.boxes().shown().size() == 1); // only the settings' first-start box
+
+    rig.clearCommands();
+    rig.sim().plugIn();
+    ASSERT_TRUE(rig.runUntilMode(omReady, 10));
+    EXPECT_EQ(rig.screen().bannerText, "INSTRUMENT CONNECTED AND READY");
+    EXPECT_TRUE(rig.journalText().contains("INSTRUMENT CONNECTED AND READY"));
+    rig.ticks(1);
+    EXPECT_EQ(rig.frame().StatusBar.text(0), "READY");
+    EXPECT_TRUE(rig.frame().Menu.itemAt({MenuId::ControlMenuPosition})->enabled);
+    EXPECT_TRUE(rig.frame().Menu.itemAt({MenuId::StopMenuPosition})->enabled);
+    // Disabled, and both set points at 0, on the wire.
+    const QStringList sent = rig.commands();
+    EXPECT_TRUE(sent.contains("SET_TEMPERATURE_CTL COLUMN control OFF at 0.000000")) << sent.join("\n").toStdString();
+    EXPECT_TRUE(sent.contains("SET_TEMPERATURE_CTL REACTOR control OFF at 0.000000"));
+    EXPECT_FALSE(rig.engine().bInstrumentEnabled);
+}
+
+TEST(Tick, TheFirstTickComesOneSecondAfterStartUp)
+{
+    ConsoleRig rig;
+    ASSERT_TRUE(rig.start());
+    rig.advance(950);
+    EXPECT_FALSE(rig.logged("#main: setMode(): mode=2; current mode=0;"));
+    rig.advance(50);
+    EXPECT_TRUE(rig.logged("#main: setMode(): mode=2; current mode=0;"));
+}
+
+TEST(Tick, LinkLostInReadyIsSilentAndComesBackReady)
+{
+    ConsoleRig rig;
+    ASSERT_TRUE(rig.startConnected());
+    rig.sim().unplug();
+    ASSERT_TRUE(rig.runUntilMode(omNotConnected, 5));
+    EXPECT_TRUE(rig.screen().bannerText.isEmpty());
+    rig.ticks(2);
+    EXPECT_EQ(rig.frame().StatusBar.text(0), "NOT CONNECTED");
+    rig.sim().plugIn();
+    ASSERT_TRUE(rig.runUntilMode(omReady, 10));
+    EXPECT_EQ(rig.screen().bannerText, "INSTRUMENT CONNECTED AND READY");
+    EXPECT_EQ(rig.boxes().shown().size(), 1u);
+}
+
+TEST(Tick, LostConnectionBoxLetsTicksRunWithoutASecondBox)
+{
+    ConsoleRig rig;
+    ASSERT_TRUE(rig.startConnected());
+    ASSERT_TRUE(rig.loadAndEnable());
+    rig.frame().StartSequence();
+    rig.ticks(2);
+    ASSERT_EQ(rig.frame().eOperatoinMode, omSequenceRun);
+    int lossesInside = 0;
+    rig.boxes().expect("Lost connection with Instrument. Operation stopped.", MbAnswer::Ok, [&] {
+        const int before = rig.loggedCount("#main: Connection lost");
+        rig.ticks(5);
+        lossesInside = rig.loggedCount("#main: Connection lost") - before;
+    });
+    rig.sim().unplug();
+    ASSERT_TRUE(rig.runUntilMode(omNotConnected, 5));
+    // The ticks went on inside the box, found the link down and opened nothing more (a second box
+    // would have failed the test as unexpected).
+    EXPECT_EQ(lossesInside, 5);
+    EXPECT_EQ(rig.boxes().pending(), 0);
+    EXPECT_EQ(rig.frame().eOperatoinMode, omNotConnected);
+}
+
+TEST(Tick, ABannerShownWhileTheLostConnectionBoxIsOpenStays)
+{
+    ConsoleRig rig;
+    ASSERT_TRUE(rig.startConnected());
+    ASSERT_TRUE(rig.loadAndEnable());
+    rig.frame().StartSequence();
+    rig.ticks(2);
+    rig.boxes().expect("Lost connection", MbAnswer::Ok, [&] {
+        rig.sim().plugIn();
+        ASSERT_TRUE(rig.runUntilMode(omReady, 10));
+        ASSERT_EQ(rig.screen().bannerText, "INSTRUMENT CONNECTED AND READY");
+    });
+    rig.sim().unplug();
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.boxes().pending() == 0; }, 5000));
+    EXPECT_EQ(rig.frame().eOperatoinMode, omReady);
+    EXPECT_EQ(rig.screen().bannerText, "INSTRUMENT CONNECTED AND READY");
+}
+
+TEST(Tick, SavedPressureUnitsGoToTheInstrumentOnceAndUnchangedUnitsSendNothing)
+{
+    ConsoleRig rig;
+    ASSERT_TRUE(rig.startConnected());
+    rig.ticks(3);
+    ASSERT_FALSE(rig.model().bConfigurationChanged);
+
+    // Saving with the units the instrument already shows only clears the flag.
+    rig.clearCommands();
+    rig.program().configuration.setRegistryValues();
+    ASSERT_TRUE(rig.model().bConfigurationChanged);
+    rig.ticks(1);
+    EXPECT_FALSE(rig.model().bConfigurationChanged);
+    EXPECT_FALSE(containsLineStartingWith(rig.commands(), "SET_PRESSURE_UNITS"));
+
+    rig.program().configuration.PressureUnits = "bar";
+    rig.program().configuration.bPressureInBar = 1;
+    rig.program().configuration.setRegistryValues();
+    rig.ticks(3);
+    EXPECT_EQ(rig.sim().displayPressureUnits(), 1);
+    EXPECT_EQ(rig.model().DevicePressureUnits, 1);
+    int unitCommands = 0;
+    for (const QString& line : rig.commands())
+        unitCommands += line.startsWith("SET_PRESSURE_UNITS") ? 1 : 0;
+    // The user configuration that comes back raises the flag again, but the units now agree.
+    EXPECT_EQ(unitCommands, 1);
+    EXPECT_FALSE(rig.model().bConfigurationChanged);
+}
+
+TEST(Tick, AOnePumpInstrumentConvertsTheMenusOnceAndTheWindowIsRepaintedAtEachChange)
+{
+    ConsoleRig rig(true);
+    ASSERT_TRUE(rig.startConnected());
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.frame().bMenusSinglePump; }, 5000));
+    EXPECT_EQ(rig.window.invalidations, 1);
+    const CMainFrame& frame = rig.frame();
+    EXPECT_EQ(frame.Menu.texts({MenuId::ControlMenuPosition}),
+              (QStringList {"Enable", "Refill Pump", "Flush Pump", "Empty Pump", "", "Pump On"}));
+    for (const auto& [position, id] : {std::pair {1, MenuId::RefillPump1}, {2, MenuId::FlushPump1}, {3, MenuId::EmptyPump1}}) {
+        const MenuItem* item = frame.Menu.itemAt({MenuId::ControlMenuPosition, position});
+        ASSERT_NE(item, nullptr);
+        EXPECT_EQ(item->kind, MenuItem::Command);
+        EXPECT_EQ(item->id, id);
+    }
+    EXPECT_EQ(frame.Menu.texts({MenuId::InstrumentMenuPosition, MenuId::MaintenanceItemPosition}),
+              (QStringList {"Flush Instrument", "Change Seal", "Prepare for Storage/Shipping",
+                            "Pump and Valve Seal Pressure Test", "System Pressure Test", "Maintenance Tracking"}));
+    const MenuItem* test = frame.Menu.itemAt({MenuId::InstrumentMenuPosition, MenuId::MaintenanceItemPosition, 3});
+    ASSERT_NE(test, nullptr);
+    EXPECT_EQ(test->id, MenuId::PressureTestPump1);
+    for (int gone : {MenuId::RefillPump2, MenuId::RefillBoth, MenuId::FlushPump2, MenuId::FlushBoth, MenuId::EmptyPump2,
+                     MenuId::EmptyBoth, MenuId::Pump2On, MenuId::BothPumpsOn, MenuId::BothPumpsOff,
+                     MenuId::PressureTestPump2, MenuId::PressureTestBoth})
+        EXPECT_EQ(frame.Menu.command(gone), nullptr) << gone;
+
+    // Another instrument with two pumps: the window is repainted for two pumps, the menus stay.
+    rig.model().bOnePumpSystem = false;
+    rig.sim().setOnePumpSystem(false);
+    rig.ticks(1);
+    EXPECT_FALSE(rig.frame().bMenusSinglePump);
+    EXPECT_EQ(rig.window.invalidations, 2);
+    EXPECT_EQ(frame.Menu.texts({MenuId::ControlMenuPosition}),
+              (QStringList {"Enable", "Refill Pump", "Flush Pump", "Empty Pump", "", "Pump On"}));
+    // And back to one pump: converted already, nothing changes but the repaint.
+    rig.model().bOnePumpSystem = true;
+    rig.ticks(1);
+    EXPECT_EQ(rig.window.invalidations, 3);
+    EXPECT_EQ(frame.Menu.texts({MenuId::ControlMenuPosition}).size(), 6);
+}
+
+TEST(Tick, ForcedOnePumpConvertsATwoPumpInstrumentsMenus)
+{
+    ConsoleRig rig;
+    ASSERT_TRUE(rig.startConnected());
+    rig.program().configuration.ForceOnePumpSystem = true;
+    rig.ticks(1);
+    EXPECT_EQ(rig.frame().Menu.texts({MenuId::ControlMenuPosition}).last(), "Pump On");
+}
+
+struct PositionCase {
+    bool pump1Known;
+    bool pump2Known;
+    bool singlePump;
+    QString banner; // empty: no warning
+};
+
+TEST(Tick, PumpPositionWarningsInReady)
+{
+    const PositionCase cases[] = {
+        {false, false, false, "Pumps position unknown. Please empty both pumps."},
+        {false, true, false, "Pump1 position unknown. Please empty Pump1."},
+        {true, false, false, "Pump2 position unknown. Please empty Pump2."},
+        {true, true, false, ""},
+        // A single-pump instrument has no pump 2 to empty.
+        {false, false, true, "Pump1 position unknown. Please empty Pump1."},
+        {true, false, true, ""},
+        {false, true, true, "Pump1 position unknown. Please empty Pump1."},
+    };
+    ConsoleRig rig;
+    ASSERT_TRUE(rig.startConnected());
+    for (const PositionCase& c : cases) {
+        SCOPED_TRACE(c.banner.toStdString() + (c.singlePump ? " single" : " two"));
+        rig.program().configuration.ForceOnePumpSystem = c.singlePump;
+        rig.model().pump1.Position = c.pump1Known ? 30.0f : 150.0f;
+        rig.model().pump2.Position = c.pump2Known ? 30.0f : 150.0f;
+        rig.screen().ShowBanner("OTHER", 10);
+        rig.frame().CheckPumpsAndErrors();
+        EXPECT_EQ(rig.screen().bannerText, c.banner.isEmpty() ? QString("OTHER") : c.banner);
+        if (!c.banner.isEmpty()) {
+            EXPECT_EQ(rig.screen().bannerType, ScreenBanner::TypeInstruction);
+            EXPECT_EQ(rig.screen().bannerTimeout.Remaining(), 86400);
+        }
+    }
+    // Only in the ready mode.
+    rig.program().configuration.ForceOnePumpSystem = false;
+    rig.model().pump1.Position = 150.0f;
+    rig.frame().eOperatoinMode = omPumpsOn;
+    rig.screen().ShowBanner("OTHER", 10);
+    rig.frame().CheckPumpsAndErrors();
+    EXPECT_EQ(rig.screen().bannerText, "OTHER");
+}
+
+TEST(Tick, TheDiagnosticsTextsAreRefreshedOnlyWhileTheDialogIsShown)
+{
+    ConsoleRig rig;
+    ASSERT_TRUE(rig.startConnected());
+    rig.ticks(2);
+    EXPECT_EQ(rig.engine().RunSignalText, "HPLC Run Signal: N/A");
+    EXPECT_TRUE(rig.dialogs.updated.empty());
+    rig.dialogs.diagnosticsVisible = true;
+    rig.sim().setRemoteInput(true);
+    rig.ticks(2);
+    // Without a connection to an HPLC the run signal is always on.
+    EXPECT_EQ(rig.engine().RunSignalText, "HPLC Run Signal: 1");
+    EXPECT_EQ(rig.engine().StateEnumText, "HPLC State Enum: Run (1)");
+    EXPECT_EQ(rig.engine().RelayStateText, "Relay state reported: Closed (1)");
+    EXPECT_EQ(rig.engine().DdeConnectionStateText, "ChemStation Connection State: 0");
+    EXPECT_FALSE(rig.dialogs.updated.empty());
+    EXPECT_EQ(rig.dialogs.updated.back(), HiddenDialog::RunEngine);
+}
+
+// An error monitor that reports a critical error from a given tick on.
+class CriticalAfter final : public InstrumentErrorCheck {
+public:
+    bool CheckInstrumentErrors(bool singlePumpSystem) override
+    {
+        lastSinglePump = singlePumpSystem;
+        return critical;
+    }
+    bool critical = false;
+    bool lastSinglePump = false;
+};
+
+TEST(Tick, ACriticalErrorDisablesTheInstrumentInTheSameTick)
+{
+    ConsoleRig rig(true);
+    CriticalAfter monitor;
+    rig.frame().setErrorCheck(&monitor);
+    ASSERT_TRUE(rig.startConnected());
+    ASSERT_TRUE(rig.loadAndEnable());
+    rig.ticks(2);
+    EXPECT_TRUE(monitor.lastSinglePump);
+    monitor.critical = true;
+    rig.ticks(1);
+    EXPECT_FALSE(rig.engine().bInstrumentEnabled);
+    EXPECT_EQ(rig.frame().eOperatoinMode, omStop);
+    EXPECT_EQ(rig.screen().bannerText, "Instrument Disabled. Heaters and Pumps are Off.");
+    // Once disabled, the error no longer disables anything.
+    rig.ticks(2);
+    EXPECT_EQ(rig.loggedCount("#Instrument Disabled."), 1);
+}
+
+} // namespace

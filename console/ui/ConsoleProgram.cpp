@@ -12,6 +12,7 @@ ConsoleProgram::~ConsoleProgram()
 {
     // The timers stop and nothing reaches for the window or its dialogs once it is going.
     application.StopTimers();
+    application.errorMessagesDialog.setErrorListWindow(nullptr);
     application.mainFrame.setWindow(nullptr);
     dialogFactory.attach(&application, nullptr);
 }

@@ -21,6 +21,10 @@ void QtDialogFactory::createDialog(HiddenDialog which)
         diagnosticsDialog = new DiagnosticsDialog(app->instrumentModule, parent);
         created = diagnosticsDialog;
         break;
+    case HiddenDialog::ErrorList:
+        errorList = new ErrorListDialog(parent);
+        created = errorList;
+        break;
     default:
         break;
     }

@@ -5,6 +5,7 @@
 
 #include "console/DialogFactory.h"
 #include "instrument/ui/DiagnosticsDialog.h"
+#include "instrument/ui/ErrorListDialog.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -22,13 +23,16 @@ public:
     bool isDialogVisible(HiddenDialog dialog) const override;
     void updateDialogControls(HiddenDialog dialog) override;
     void runAboutBox() override;
+    ErrorListWindow* errorListWindow() override { return errorList.data(); }
 
     QWidget* dialog(HiddenDialog dialog) const;
     DiagnosticsDialog* diagnostics() const { return diagnosticsDialog; }
+    ErrorListDialog* errorListDialog() const { return errorList; }
 
 private:
     CZKV7100App* app = nullptr;
     QPointer<QWidget> parent;
     std::map<HiddenDialog, QPointer<QWidget>> dialogs;
     QPointer<DiagnosticsDialog> diagnosticsDialog;
+    QPointer<ErrorListDialog> errorList;
 };

@@ -192,3 +192,29 @@ TEST(RecentFiles, KeepsFourNewestFirstWithoutRepeats)
 }
 
 }
+
+namespace {
+
+TEST(ErrorList, TheMonitorShowsItsListOverTheMainWindow)
+{
+    WindowRig rig;
+    ASSERT_TRUE(rig.startConnected());
+    ErrorListDialog* list = rig.program->dialogs().errorListDialog();
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->parentWidget(), &rig.window());
+    EXPECT_EQ(rig.app().dialogs.errorListWindow(), list);
+    EXPECT_FALSE(list->isVisible());
+
+    // Pump 1's pressure climbs too high: the monitor opens the list and shows its alarm on the band.
+    rig.sim().pump(0).setPressure(495.0);
+    ASSERT_TRUE(rig.advanceUntil([&] { return list->isVisible(); }, 10000));
+    EXPECT_TRUE(list->listText().startsWith("High Pressure on Pump1")) << list->listText().toStdString();
+    rig.advance(1000);
+    EXPECT_EQ(rig.app().screenInstrument.bannerText, "HIGH PRESSURE ON PUMP1");
+    EXPECT_EQ(rig.view().backBuffer().pixelColor(8, 352), QColor(0, 0, 255));
+    // Just below the scale: all five segments of pump 1's gauge lit blue.
+    EXPECT_EQ(rig.view().backBuffer().pixelColor(90 + 6, 220 + 60), QColor(51, 153, 255));
+    rig.saveScreenshot("window-alarm.png");
+}
+
+}

@@ -37,6 +37,8 @@ void PressureRig::tick()
         ++finishedCount;
         frame.setMode(omReady);
     }
+    if (afterStep)
+        afterStep();
 }
 
 void PressureRig::startPumpTest(int pump)
@@ -71,6 +73,38 @@ bool PressureRig::runToEnd(qint64 limitSeconds)
     // The last step's commands still go out.
     advanceSeconds(1);
     return ended;
+}
+
+bool PressureRig::settleAt(double pump1Psi, double pump2Psi)
+{
+    const bool reached = runUntilStep(Step::MeasureStart, 3600);
+    setPressures(pump1Psi, pump2Psi);
+    return reached;
+}
+
+bool PressureRig::measureEndAt(double pump1Psi, double pump2Psi)
+{
+    const bool reached = runUntilStep(Step::Evaluate, 700);
+    setPressures(pump1Psi, pump2Psi);
+    return reached;
+}
+
+bool PressureRig::runUntilLeft(qint64 seconds, qint64 limitSeconds)
+{
+    // The tick that starts the period and the next one fall in different seconds, so the remaining
+    // seconds the next tick sees are one less than those now.
+    return engineRig.rig.advanceUntil(
+        [&] {
+            return (test.step == Step::Equilibrate || test.step == Step::Measure)
+                && test.periodTimeout.expiry() - engineRig.rig.env.clock.utcSeconds() <= seconds + 1;
+        },
+        limitSeconds * 1000);
+}
+
+void PressureRig::setPressures(double pump1Psi, double pump2Psi)
+{
+    sim().pump(0).setPressure(pump1Psi);
+    sim().pump(1).setPressure(pump2Psi);
 }
 
 std::vector<QStringList> PressureRig::journalEntries() const

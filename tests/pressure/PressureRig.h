@@ -12,6 +12,7 @@
 #include "support/FakeFrame.h"
 
 #include <QStringList>
+#include <functional>
 #include <vector>
 
 using Step = CPressureTest::ePressureTestSteps;
@@ -75,6 +76,14 @@ public:
     bool runUntilStep(Step step, qint64 limitSeconds);
     // Runs until the tick has returned the frame to the ready mode; false when `limitSeconds` passed.
     bool runToEnd(qint64 limitSeconds);
+    // Runs until the settling period is over and puts the pumps' pressures (psi) where the measuring
+    // period starts from; the test reads them at its next tick.
+    bool settleAt(double pump1Psi, double pump2Psi);
+    // Runs until the measuring period is over and puts the pressures where it ends.
+    bool measureEndAt(double pump1Psi, double pump2Psi);
+    // Runs until `seconds` are left of the running period (settling or measuring) before the next tick.
+    bool runUntilLeft(qint64 seconds, qint64 limitSeconds);
+    void setPressures(double pump1Psi, double pump2Psi);
 
     // The journal's entries in order, each its lines with the character references decoded.
     std::vector<QStringList> journalEntries() const;
@@ -99,6 +108,8 @@ public:
     std::vector<Step> steppedIn;
     int finishedCount = 0;
     int ticks = 0;
+    // Runs after each tick that stepped the test.
+    std::function<void()> afterStep;
 
 private:
     void tick();

@@ -53,13 +53,10 @@ TEST(PumpPressureTest, BothPumpsWithoutALeakPassAndEndEmptiedToWaste)
     rig.answerTheQuestions();
     rig.startPumpTest(CPressureTest::BothPumps);
 
-    ASSERT_TRUE(rig.runUntilStep(Step::MeasureStart, 3600));
-    // The pressures the settling period ends with: held exactly, as without a leak.
-    rig.sim().pump(0).setPressure(470.0);
-    rig.sim().pump(1).setPressure(480.0);
-    ASSERT_TRUE(rig.runUntilStep(Step::Evaluate, 700));
-    rig.sim().pump(0).setPressure(462.6);
-    rig.sim().pump(1).setPressure(483.0); // a pressure that rose has no drop
+    // The pressures the settling period ends with, held exactly as without a leak, and those the
+    // measuring period ends with; a pressure that rose has no drop.
+    ASSERT_TRUE(rig.settleAt(470.0, 480.0));
+    ASSERT_TRUE(rig.measureEndAt(462.6, 483.0));
     ASSERT_TRUE(rig.runUntilStep(Step::ReleaseStart, 5));
     rig.sim().liquidRecord().clear();
     rig.engineRig.clearCommands();
@@ -130,11 +127,9 @@ TEST(SystemPressureTest, BuildsPressureAgainstTheBlockedReactorAndJournalsOneEnt
     EXPECT_EQ(rig.api().valve2.GetPosition(), 5);
     EXPECT_NEAR(rig.sim().pump(0).pressure(), 470.0, 3.0);
     EXPECT_NEAR(rig.sim().pump(1).pressure(), 470.0, 3.0);
-    rig.sim().pump(0).setPressure(472.0);
-    rig.sim().pump(1).setPressure(471.0);
-    ASSERT_TRUE(rig.runUntilStep(Step::Evaluate, 700));
-    rig.sim().pump(0).setPressure(440.0);
-    rig.sim().pump(1).setPressure(421.0); // 50 psi down: no failure yet, but pump 2 fails the judgement
+    rig.setPressures(472.0, 471.0);
+    // 50 psi down is no failure yet, but pump 2 fails the judgement.
+    ASSERT_TRUE(rig.measureEndAt(440.0, 421.0));
     ASSERT_TRUE(rig.runToEnd(600));
 
     const QStringList lines = QStringList {"System has a problem holding the pressure.", "Pump 1:"}

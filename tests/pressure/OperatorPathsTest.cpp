@@ -19,17 +19,6 @@ QStringList movements(PressureRig& rig)
     }
     return out;
 }
-
-QStringList movesOf(PressureRig& rig, int pump)
-{
-    QStringList out;
-    for (const LiquidRecord::Move& m : rig.sim().liquidRecord().movesOf(pump)) {
-        if (m.port != 9) // while the valve turns
-            out << QString::asprintf("%s %s at %.3f", m.drawn ? "drew from" : "sent to",
-                                     qPrintable(SimProtocol::portName(m.port)), m.rateMlMin);
-    }
-    return out;
-}
 }
 
 TEST(OperatorPaths, RefusalsEndTheTestWithoutMovingAnything)
@@ -119,7 +108,7 @@ TEST(OperatorPaths, DecliningTheFlushEmptiesThePumpsToWasteInstead)
         rig.answerTheQuestions(flush);
         rig.startPumpTest(CPressureTest::Pump1);
         ASSERT_TRUE(rig.runUntilStep(Step::PressuriseTo480psiStart, 1200));
-        const QStringList moves = movesOf(rig, 0);
+        const QStringList moves = rig.liquidMoves(0);
         ASSERT_GE(moves.size(), 2);
         EXPECT_EQ(moves.first(), "sent to WASTE at 70.000");
         if (flush) {

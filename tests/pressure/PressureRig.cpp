@@ -1,6 +1,8 @@
 // The pressure-test rig.
 #include "PressureRig.h"
 
+#include "sim/SimProtocol.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -129,6 +131,17 @@ std::vector<QStringList> PressureRig::journalEntries() const
         at = next;
     }
     return entries;
+}
+
+QStringList PressureRig::liquidMoves(int pump)
+{
+    QStringList out;
+    for (const LiquidRecord::Move& m : sim().liquidRecord().movesOf(pump)) {
+        if (m.port != SimProtocol::Moving)
+            out << QString::asprintf("%s %s at %.3f", m.drawn ? "drew from" : "sent to",
+                                     qPrintable(SimProtocol::portName(m.port)), m.rateMlMin);
+    }
+    return out;
 }
 
 QStringList PressureRig::banners() const

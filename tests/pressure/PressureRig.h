@@ -90,6 +90,8 @@ public:
     // The banners the test showed (the frame's own are not in this rig).
     QStringList banners() const;
     QStringList commands() { return engineRig.commands(); }
+    // Where a pump's liquid went, move by move, without the volumes: "sent to WASTE at 70.000".
+    QStringList liquidMoves(int pump);
     bool logged(const QString& line) const { return engineRig.logged(line); }
     int logCount(const QString& line) const { return engineRig.rig.capture.count(line); }
     ScriptedMessageBoxes& boxes() { return engineRig.rig.env.messageBoxes; }

@@ -35,16 +35,6 @@ void expectPump(const CPressureTestReport::PumpResults& r, bool passed, int afte
     EXPECT_EQ(r.pressureDrop, drop);
     EXPECT_EQ(r.passingCriterion, 50);
 }
-
-// Where a pump's liquid went, move by move, without the volumes.
-QStringList movesOf(SimulatedInstrument& sim, int pump)
-{
-    QStringList out;
-    for (const LiquidRecord::Move& m : sim.liquidRecord().movesOf(pump))
-        out << QString::asprintf("%s %s at %.3f", m.drawn ? "drew from" : "sent to",
-                                 qPrintable(SimProtocol::portName(m.port)), m.rateMlMin);
-    return out;
-}
 }
 
 TEST(PumpPressureTest, BothPumpsWithoutALeakPassAndEndEmptiedToWaste)
@@ -100,7 +90,7 @@ TEST(PumpPressureTest, BothPumpsWithoutALeakPassAndEndEmptiedToWaste)
     EXPECT_EQ(commands.mid(0, 2), (QStringList {"PUMP_START PUMP0 REFILL at 0.500000", "PUMP_START PUMP1 REFILL at 0.500000"}));
     for (int p = 0; p < 2; ++p) {
         SCOPED_TRACE(p);
-        EXPECT_EQ(movesOf(rig.sim(), p), (QStringList {"drew from HOME at 0.500", "sent to WASTE at 70.000"}));
+        EXPECT_EQ(rig.liquidMoves(p), (QStringList {"drew from HOME at 0.500", "sent to WASTE at 70.000"}));
         EXPECT_NEAR(rig.sim().pump(p).volume(), 0.0, 1e-9);
         EXPECT_LE(rig.sim().pump(p).pressure(), 10.0);
         EXPECT_FALSE(rig.sim().pump(p).running());

@@ -5,12 +5,13 @@
 #pragma once
 
 #include "instrument/CHPLC.h"
-#include "instrument/HplcRunSignal.h"
+#include "instrument/HplcSignal.h"
 #include "instrument/TInstrumentModule.h"
 #include "records/CDataIntegrityJournal.h"
 #include "records/CMethodRegistry.h"
 #include "records/CSequenceRegistry.h"
 #include "support/InstrumentRig.h"
+#include "support/JournalText.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,16 +46,6 @@ inline void PrintTo(const QString& text, std::ostream* out)
 struct SequenceLine {
     QString method;
     QString runs;
-};
-
-// What the engine asks of the HPLC synchronization, as the application wires it.
-class HplcSignal final : public HplcRunSignal {
-public:
-    explicit HplcSignal(CHPLC& hplc) : hplc(hplc) {}
-    bool IsRun() const override { return hplc.IsRun(); }
-
-private:
-    CHPLC& hplc;
 };
 
 class EngineRig {
@@ -215,23 +206,7 @@ public:
     void clearCommands() { rig.instrument.history().clear(); }
 
     // Today's journal with its numeric references decoded.
-    QString journalText() const
-    {
-        QFile file(journal.JournalFilePath());
-        if (!file.open(QIODevice::ReadOnly))
-            return {};
-        const QString text = QString::fromLatin1(file.readAll());
-        static const QRegularExpression reference("&#(\\d+);");
-        QString decoded;
-        qsizetype last = 0;
-        for (auto it = reference.globalMatch(text); it.hasNext();) {
-            const auto match = it.next();
-            decoded += text.mid(last, match.capturedStart() - last);
-            decoded += QChar(match.captured(1).toInt());
-            last = match.capturedEnd();
-        }
-        return decoded + text.mid(last);
-    }
+    QString journalText() const { return decodedJournalText(journal.JournalFilePath()); }
 
     bool logged(const QString& line) const { return rig.capture.contains(line); }
 

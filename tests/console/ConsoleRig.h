@@ -1,0 +1,156 @@
+// A headless program for tests: the application object on the simulated instrument (chosen through
+// VEXA_INSTRUMENT=simulator, as the program does), in virtual time, with scripted boxes, a recording
+// dialog factory and a recording main window.
+#pragma once
+
+#include "console/CZKV7100App.h"
+#include "console/DialogFactory.h"
+#include "console/FrameWindow.h"
+#include "sim/SimulatedHidBackend.h"
+#include "sim/SimulatedInstrument.h"
+#include "support/JournalText.h"
+#include "support/LogCapture.h"
+#include "support/TestEnvironment.h"
+
+#include <QByteArray>
+#include <QDir>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+// Sets an environment variable for the life of the object and puts back what was there.
+class ScopedEnvironmentVariable {
+public:
+    ScopedEnvironmentVariable(const char* name, const QByteArray& value)
+        : name(name), had(qEnvironmentVariableIsSet(name)), saved(qgetenv(name))
+    {
+        qputenv(name, value);
+    }
+    ~ScopedEnvironmentVariable()
+    {
+        if (had)
+            qputenv(name, saved);
+        else
+            qunsetenv(name);
+    }
+
+private:
+    const char* name;
+    bool had;
+    QByteArray saved;
+};
+
+// Records what start-up creates and what the program shows; the diagnostics dialog can be "open".
+class RecordingDialogs final : public DialogFactory {
+public:
+    void createDialog(HiddenDialog dialog) override { created.push_back(dialog); }
+    void showDialog(HiddenDialog dialog) override { shown.push_back(dialog); }
+    bool isDialogVisible(HiddenDialog dialog) const override
+    {
+        return dialog == HiddenDialog::RunEngine && diagnosticsVisible;
+    }
+    void updateDialogControls(HiddenDialog dialog) override { updated.push_back(dialog); }
+    void runAboutBox() override { ++aboutBoxes; }
+
+    std::vector<HiddenDialog> created;
+    std::vector<HiddenDialog> shown;
+    std::vector<HiddenDialog> updated;
+    bool diagnosticsVisible = false;
+    int aboutBoxes = 0;
+};
+
+class RecordingWindow final : public FrameWindow {
+public:
+    int clientWidth() const override { return width; }
+    void setTitle(const QString& text) override { title = text; }
+    void showWindow() override { ++shows; }
+    void takeFocus() override { ++focusTaken; }
+    void invalidateAll() override { ++invalidations; }
+    void requestClose() override { ++closeRequests; }
+
+    int width = 700;
+    QString title;
+    int shows = 0;
+    int focusTaken = 0;
+    int invalidations = 0;
+    int closeRequests = 0;
+};
+
+class ConsoleRig {
+public:
+    static constexpr int SliceMs = 50;
+
+    // `onePump` makes the simulated instrument a one-pump instrument before anything is asked of it.
+    explicit ConsoleRig(bool onePump = false)
+    {
+        sim().setOnePumpSystem(onePump);
+        sim().pump(0).setVolume(60.0);
+        sim().pump(1).setVolume(60.0);
+        app->mainFrame.setWindow(&window);
+    }
+    ~ConsoleRig() { app->StopTimers(); }
+
+    // Start-up, then the journal into the test folder. The registry is new, so the settings object
+    // says once that it found no settings.
+    bool start()
+    {
+        boxes().expect("Problem with reading from Registry!", MbAnswer::Ok);
+        const bool started = app->InitInstance();
+        QDir(env.root()).mkpath("journal");
+        app->configuration.JournalPath = env.root() + "/journal";
+        app->configuration.KeepJournal = true;
+        return started;
+    }
+    // Start-up and the ticks until the instrument is connected and ready (mode 2), at most 15 s.
+    bool startConnected()
+    {
+        if (!start())
+            return false;
+        return advanceUntil([this] { return frame().eOperatoinMode == omReady; }, 15000);
+    }
+
+    CZKV7100App& program() { return *app; }
+    CMainFrame& frame() { return app->mainFrame; }
+    TInstrumentModule& engine() { return app->instrumentModule; }
+    CQuellantAPI& model() { return app->quellantAPI; }
+    CScreenInstrument& screen() { return app->screenInstrument; }
+    ScriptedMessageBoxes& boxes() { return env.messageBoxes; }
+    SimulatedInstrument& sim() { return static_cast<SimulatedHidBackend*>(app->hidBackend())->instrument(); }
+
+    // Virtual time in 50 ms slices: every exchange, poll and tick due on the way fires.
+    void advance(qint64 ms)
+    {
+        for (qint64 done = 0; done < ms; done += SliceMs)
+            env.scheduler.advance(std::min<qint64>(SliceMs, ms - done));
+    }
+    void ticks(int count) { advance(qint64(count) * 1000); }
+    bool advanceUntil(const std::function<bool()>& predicate, qint64 limitMs)
+    {
+        return env.scheduler.advanceUntil(predicate, limitMs, SliceMs);
+    }
+    // Ticks until the mode is `mode`; false when `limitSeconds` passed first.
+    bool runUntilMode(qint32 mode, int limitSeconds)
+    {
+        return advanceUntil([this, mode] { return frame().eOperatoinMode == mode; }, qint64(limitSeconds) * 1000);
+    }
+
+    bool logged(const QString& line) const { return capture->contains(line); }
+    int loggedCount(const QString& line) const { return capture->count(line); }
+    QStringList logLines() const { return capture->lines; }
+
+    // Today's journal with its numeric references decoded.
+    QString journalText() const { return decodedJournalText(app->journal.JournalFilePath()); }
+
+    // The commands the instrument received, without the requests.
+    QStringList commands() { return sim().history().lines(false); }
+    void clearCommands() { sim().history().clear(); }
+
+    ScopedEnvironmentVariable simulator {"VEXA_INSTRUMENT", "simulator"};
+    TestEnvironment env;
+    RecordingDialogs dialogs;
+    RecordingWindow window;
+    std::unique_ptr<CZKV7100App> app {std::make_unique<CZKV7100App>(env.services, dialogs)};
+    std::unique_ptr<LogCapture> capture {std::make_unique<LogCapture>(app->log)};
+};

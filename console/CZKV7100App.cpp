@@ -21,19 +21,24 @@ CZKV7100App::CZKV7100App(const PlatformServices& platformServices, DialogFactory
       journal(services, configuration, log),
       instrumentModule(services, quellantAPI, configuration, log, journal, hplcRunSignal),
       screenInstrument(*services.clock, quellantAPI.statusBarText),
-      mainFrame(services, *this, configuration, log, journal, quellantAPI, instrumentModule, hplc, dialogs)
+      mainFrame(services, *this, configuration, log, journal, quellantAPI, instrumentModule, hplc, dialogs),
+      pressureTest(services, quellantAPI, instrumentModule, configuration, log, journal)
 {
     quellantAPI.link.setHidBackend(usbBackend.get());
     configuration.setPeers(this);
     log.setHeaderSource(this);
     journal.setHeaderSource(this);
     instrumentModule.setPressureTestDialogOpener([this] { ShowPressureTestDialog(); });
+    pressureTest.setFrame(&mainFrame);
+    mainFrame.setPressureTest(&pressureTest);
 }
 
 CZKV7100App::~CZKV7100App()
 {
     // The members go in reverse order; none of them may call back into this object meanwhile.
     StopTimers();
+    mainFrame.setPressureTest(nullptr);
+    pressureTest.setFrame(nullptr);
     instrumentModule.setPressureTestDialogOpener({});
     journal.setHeaderSource(nullptr);
     log.setHeaderSource(nullptr);

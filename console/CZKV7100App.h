@@ -8,6 +8,7 @@
 #include "console/CScreenInstrument.h"
 #include "console/DialogFactory.h"
 #include "instrument/CHPLC.h"
+#include "instrument/CPressureTest.h"
 #include "instrument/CQuellantAPI.h"
 #include "instrument/HplcSignal.h"
 #include "instrument/TInstrumentModule.h"
@@ -75,7 +76,9 @@ public:
     CScreenInstrument screenInstrument;
     CMainFrame mainFrame;
     // Members added later by the error monitor, the pressure tests, the procedures and the editors go
-    // here, in the order above them, and are handed to mainFrame in the constructor.
+    // here, in the order above them, and are handed to mainFrame in the constructor. The pressure test
+    // stands after the error list and before the seal change.
+    CPressureTest pressureTest;
 
     bool bRunning = false;
 

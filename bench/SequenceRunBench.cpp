@@ -1,6 +1,6 @@
 // How long a sequence of ten 20-minute runs takes to run in virtual time: the run engine, pump
 // procedures, USB link and simulator stepped in 50 ms slices with the main frame's one-second tick.
-#include "engine/EngineRig.h"
+#include "support/EngineRig.h"
 
 #include <benchmark/benchmark.h>
 

@@ -22,7 +22,10 @@ CZKV7100App::CZKV7100App(const PlatformServices& platformServices, DialogFactory
       instrumentModule(services, quellantAPI, configuration, log, journal, hplcRunSignal),
       screenInstrument(*services.clock, quellantAPI.statusBarText),
       mainFrame(services, *this, configuration, log, journal, quellantAPI, instrumentModule, hplc, dialogs),
-      pressureTest(services, quellantAPI, instrumentModule, configuration, log, journal)
+      pressureTest(services, quellantAPI, instrumentModule, configuration, log, journal),
+      changeSealProcedure(services, instrumentModule, quellantAPI, configuration, journal),
+      prepareForShippingProcedure(services, instrumentModule, quellantAPI, configuration, journal),
+      flushInstrumentProcedure(services, instrumentModule, quellantAPI, configuration, journal)
 {
     quellantAPI.link.setHidBackend(usbBackend.get());
     configuration.setPeers(this);
@@ -31,12 +34,18 @@ CZKV7100App::CZKV7100App(const PlatformServices& platformServices, DialogFactory
     instrumentModule.setPressureTestDialogOpener([this] { ShowPressureTestDialog(); });
     pressureTest.setFrame(&mainFrame);
     mainFrame.setPressureTest(&pressureTest);
+    mainFrame.setChangeSealProcedure(&changeSealProcedure);
+    mainFrame.setPrepareForShippingProcedure(&prepareForShippingProcedure);
+    mainFrame.setFlushInstrumentProcedure(&flushInstrumentProcedure);
 }
 
 CZKV7100App::~CZKV7100App()
 {
     // The members go in reverse order; none of them may call back into this object meanwhile.
     StopTimers();
+    mainFrame.setFlushInstrumentProcedure(nullptr);
+    mainFrame.setPrepareForShippingProcedure(nullptr);
+    mainFrame.setChangeSealProcedure(nullptr);
     mainFrame.setPressureTest(nullptr);
     pressureTest.setFrame(nullptr);
     instrumentModule.setPressureTestDialogOpener({});

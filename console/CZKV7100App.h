@@ -7,8 +7,11 @@
 #include "console/CMainFrame.h"
 #include "console/CScreenInstrument.h"
 #include "console/DialogFactory.h"
+#include "instrument/CChangeSealProcedure.h"
+#include "instrument/CFlushInstrumentProcedure.h"
 #include "instrument/CHPLC.h"
 #include "instrument/CPressureTest.h"
+#include "instrument/CPrepareForShippingProcedure.h"
 #include "instrument/CQuellantAPI.h"
 #include "instrument/HplcSignal.h"
 #include "instrument/TInstrumentModule.h"
@@ -77,8 +80,11 @@ public:
     CMainFrame mainFrame;
     // Members added later by the error monitor, the pressure tests, the procedures and the editors go
     // here, in the order above them, and are handed to mainFrame in the constructor. The pressure test
-    // stands after the error list and before the seal change.
+    // stands after the error list's place and before the seal change.
     CPressureTest pressureTest;
+    CChangeSealProcedure changeSealProcedure;
+    CPrepareForShippingProcedure prepareForShippingProcedure;
+    CFlushInstrumentProcedure flushInstrumentProcedure;
 
     bool bRunning = false;
 

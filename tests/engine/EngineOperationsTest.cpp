@@ -1,7 +1,7 @@
 // The run engine's operations on the whole link: enable, disable and shutdown with their command order,
 // the record loads and their failures, the reagent check, the status seconds, the poll timer and the
 // pump wrappers.
-#include "EngineRig.h"
+#include "support/EngineRig.h"
 
 #include "sim/SimProtocol.h"
 

@@ -1,6 +1,6 @@
 // The sequence run end to end: the real run engine, pump procedures, USB link and simulator in virtual
 // time, with methods and sequences in the registry and the HPLC run signal from the HPLC type setting.
-#include "EngineRig.h"
+#include "support/EngineRig.h"
 
 #include "sim/SimProtocol.h"
 

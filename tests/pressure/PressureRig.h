@@ -4,7 +4,7 @@
 // reached them, and readers for the journal's entries.
 #pragma once
 
-#include "engine/EngineRig.h"
+#include "support/EngineRig.h"
 #include "instrument/CPressureTest.h"
 #include "instrument/OperatingMode.h"
 #include "instrument/PressureTestResultsView.h"

@@ -17,7 +17,6 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
-#include <ostream>
 #include <vector>
 
 // A method as the operator types it.
@@ -35,12 +34,6 @@ struct MethodSpec {
     // Rows of (time, temperature).
     std::vector<std::vector<QString>> columnRows {};
 };
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 struct SequenceLine {
     QString method;

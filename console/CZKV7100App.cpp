@@ -24,6 +24,7 @@ CZKV7100App::CZKV7100App(const PlatformServices& platformServices, DialogFactory
       mainFrame(services, *this, configuration, log, journal, quellantAPI, instrumentModule, hplc, dialogs),
       errorMessagesDialog(services, quellantAPI, instrumentModule.Pump1Procedures, instrumentModule.Pump2Procedures,
                           hplc, journal, log),
+      pressureTest(services, quellantAPI, instrumentModule, configuration, log, journal),
       changeSealProcedure(services, instrumentModule, quellantAPI, configuration, journal),
       prepareForShippingProcedure(services, instrumentModule, quellantAPI, configuration, journal),
       flushInstrumentProcedure(services, instrumentModule, quellantAPI, configuration, journal)
@@ -35,6 +36,8 @@ CZKV7100App::CZKV7100App(const PlatformServices& platformServices, DialogFactory
     instrumentModule.setPressureTestDialogOpener([this] { ShowPressureTestDialog(); });
     errorMessagesDialog.setFrame(&mainFrame);
     mainFrame.setErrorCheck(&errorMessagesDialog);
+    pressureTest.setFrame(&mainFrame);
+    mainFrame.setPressureTest(&pressureTest);
     mainFrame.setChangeSealProcedure(&changeSealProcedure);
     mainFrame.setPrepareForShippingProcedure(&prepareForShippingProcedure);
     mainFrame.setFlushInstrumentProcedure(&flushInstrumentProcedure);
@@ -47,6 +50,8 @@ CZKV7100App::~CZKV7100App()
     mainFrame.setFlushInstrumentProcedure(nullptr);
     mainFrame.setPrepareForShippingProcedure(nullptr);
     mainFrame.setChangeSealProcedure(nullptr);
+    mainFrame.setPressureTest(nullptr);
+    pressureTest.setFrame(nullptr);
     mainFrame.setErrorCheck(nullptr);
     errorMessagesDialog.setErrorListWindow(nullptr);
     instrumentModule.setPressureTestDialogOpener({});

@@ -10,6 +10,7 @@
 #include "instrument/CChangeSealProcedure.h"
 #include "instrument/CFlushInstrumentProcedure.h"
 #include "instrument/CHPLC.h"
+#include "instrument/CPressureTest.h"
 #include "instrument/CPrepareForShippingProcedure.h"
 #include "instrument/CQuellantAPI.h"
 #include "instrument/HplcSignal.h"
@@ -82,6 +83,7 @@ public:
     // here, in the order above them, and are handed to mainFrame in the constructor.
     // The error monitor: it judges the valves by the run engine's pump procedures and acts on the frame.
     cErrorMessagesDialog errorMessagesDialog;
+    CPressureTest pressureTest;
     CChangeSealProcedure changeSealProcedure;
     CPrepareForShippingProcedure prepareForShippingProcedure;
     CFlushInstrumentProcedure flushInstrumentProcedure;

@@ -171,15 +171,12 @@ void CCommUSB::ReadInputReport()
 {
     // Cleared whole, so that nothing of an earlier report can be taken for this one.
     inputBuffer.fill(0);
-    bytesRead = 0;
     const int length = std::clamp(Capabilities.InputReportByteLength, 0, int(inputBuffer.size()));
     // Without a read handle (the device could not be opened) there is no read to wait for.
     HidReadStatus status = HidReadStatus::Error;
     int received = 0;
     if (ReadHandle)
         status = ReadHandle->read(inputBuffer.data(), length, ResponseTimer.period, received);
-    if (received > 0)
-        bytesRead = quint32(received);
 
     if (status == HidReadStatus::Ok && received >= length) {
         dispatchInputReport();

@@ -68,7 +68,6 @@ public:
     Caps Capabilities;
     std::array<quint8, 256> inputBuffer {};   // the last input report read
     bool MyDeviceDetected = false;
-    quint32 bytesRead = 0;
     std::shared_ptr<HidDevice> ReadHandle;
     std::shared_ptr<HidDevice> WriteHandle;
     qint32 VendorID = DefaultVendorID;

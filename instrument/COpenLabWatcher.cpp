@@ -11,6 +11,8 @@ COpenLabWatcher::COpenLabWatcher(const PlatformServices& services, CConfiguratio
 
 bool COpenLabWatcher::bPoll()
 {
+    // The read resets the heartbeat in the same transaction, so the agent must beat again before the
+    // next poll.
     const DWORD heartbeat = configuration.ReadOpenLabState(StateText);
     bool result = true;
     if (heartbeat != 0) {
@@ -19,7 +21,5 @@ bool COpenLabWatcher::bPoll()
         StateText = "N/A";
         result = false;
     }
-    // Only the value just read is cleared: a heartbeat the agent writes meanwhile counts next time.
-    configuration.ResetOpenLabHeartbeat();
     return result;
 }

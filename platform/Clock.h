@@ -52,7 +52,6 @@ public:
     void advanceSeconds(qint64 s) { nowMs += s * 1000; }
     // A change of the PC's clock: the same as advancing, named for what a test means.
     void jumpSeconds(qint64 s) { nowMs += s * 1000; }
-    void setUtcOffsetSeconds(int s) { offsetSeconds = s; }
 
 private:
     qint64 nowMs;

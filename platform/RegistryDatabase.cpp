@@ -1,11 +1,14 @@
 // Registry stand-in on SQLite.
 #include "platform/RegistryDatabase.h"
 
-#include <QDir>
+#include "platform/PrivateFiles.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+
+#include <string_view>
 
 RegValue RegValue::string(const QString& text, DWORD type)
 {
@@ -44,7 +47,7 @@ class RegistryDatabase::Statement {
 public:
     Statement(RegistryDatabase& owner, const char* sql) : owner(owner)
     {
-        auto found = owner.statements.find(sql);
+        auto found = owner.statements.find(std::string_view(sql));
         if (found != owner.statements.end()) {
             stmt = found->second;
             return;
@@ -64,6 +67,9 @@ public:
             sqlite3_reset(stmt);
             sqlite3_clear_bindings(stmt);
         }
+        // Outside a transaction every statement is one of its own.
+        if (owner.depth == 0)
+            owner.released();
     }
     Statement(const Statement&) = delete;
     Statement& operator=(const Statement&) = delete;
@@ -163,6 +169,7 @@ private:
             const LONG rc = keep ? owner.exec("COMMIT") : ERROR_SUCCESS;
             if (!keep || rc != ERROR_SUCCESS)
                 owner.exec("ROLLBACK");
+            owner.released();
             return rc;
         }
         if (!keep)
@@ -203,9 +210,19 @@ bool RegistryDatabase::open()
     if (db)
         return true;
     const QFileInfo info(file);
-    if (!QDir().mkpath(info.absolutePath())) {
+    if (!makePrivateFolder(info.absolutePath())) {
         errorText = QString("cannot create the folder of %1").arg(file);
         return false;
+    }
+    // The settings and methods are the user's alone. SQLite gives its -wal and -shm files the mode of
+    // the database file, so a database made private here keeps them private too.
+    if (!QFileInfo::exists(file)) {
+        QFile created(file);
+        if (!created.open(QIODevice::ReadWrite | QIODevice::NewOnly, PrivateFilePermissions)
+            && !QFileInfo::exists(file)) {
+            errorText = QString("cannot create %1: %2").arg(file, created.errorString());
+            return false;
+        }
     }
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &handle,
@@ -283,6 +300,15 @@ LONG RegistryDatabase::countWrite()
         return ERROR_REGISTRY_IO_FAILED;
     }
     return ERROR_SUCCESS;
+}
+
+void RegistryDatabase::released()
+{
+    if (!releaseHook || inReleaseHook)
+        return;
+    inReleaseHook = true;
+    releaseHook();
+    inReleaseHook = false;
 }
 
 LONG RegistryDatabase::exec(const char* sql)
@@ -579,9 +605,11 @@ LONG RegistryDatabase::commitTransaction()
     if (rc != ERROR_SUCCESS) {
         exec("ROLLBACK");
         depth = 0;
+        released();
         return rc;
     }
     depth = 0;
+    released();
     return ERROR_SUCCESS;
 }
 
@@ -592,10 +620,12 @@ void RegistryDatabase::rollbackTransaction()
     if (depth > 1) {
         exec("ROLLBACK TO nested");
         exec("RELEASE nested");
-    } else {
-        exec("ROLLBACK");
+        --depth;
+        return;
     }
-    --depth;
+    exec("ROLLBACK");
+    depth = 0;
+    released();
 }
 
 RegTransaction::RegTransaction(RegistryDatabase& database)

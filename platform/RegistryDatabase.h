@@ -8,7 +8,9 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <map>
+#include <string>
 #include <vector>
 
 struct sqlite3;
@@ -82,6 +84,10 @@ public:
     // attempted so far, so a test can first count the writes of an operation and then fail each in turn.
     void failNthWrite(int n) { writesUntilFailure = n; }
     int writeCount() const { return writes; }
+    // Test hook: runs whenever this connection leaves the database free for another writer (after each
+    // operation outside a transaction, after each outer transaction), the moments at which another
+    // process may write; a test plays that process in it, on a connection of its own.
+    void setReleaseHook(std::function<void()> hook) { releaseHook = std::move(hook); }
 
     // Folded form of a name, as names are compared.
     static QString fold(const QString& name);
@@ -98,14 +104,17 @@ private:
     LONG exec(const char* sql);
     LONG findChild(HKEY parent, const QString& name, HKEY* child);
     LONG resolve(HKEY parent, const QStringList& components, HKEY* key);
+    void released();
 
     QString file;
     int busyTimeoutMs;
     sqlite3* db = nullptr;
-    std::map<const char*, sqlite3_stmt*> statements; // prepared once per SQL text
+    std::map<std::string, sqlite3_stmt*, std::less<>> statements; // prepared once per SQL text
     int depth = 0;
     int writes = 0;
     int writesUntilFailure = 0;
+    std::function<void()> releaseHook;
+    bool inReleaseHook = false;
     QString errorText;
     // Where the last enumeration stopped: key, index and folded name returned.
     struct EnumPosition {

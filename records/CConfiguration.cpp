@@ -164,48 +164,34 @@ bool CConfiguration::setRegistryValues()
     return true;
 }
 
-DWORD CConfiguration::ReadOpenLabState(QString& state)
+DWORD CConfiguration::ReadOpenLabState(QString& state, bool* heartbeatReset)
 {
+    if (heartbeatReset)
+        *heartbeatReset = true;
+    if (!services.registry)
+        return 0;
+    // The transaction takes the write lock before the first read and keeps it until the reset is
+    // stored, so that a beat the agent writes can only come before the read or after the reset.
+    RegTransaction transaction(*services.registry);
     RegKey key(services.registry);
     // A key that cannot be opened is no sign of life from the agent: a stale "Run" must not live on.
-    if (key.Open(HKEY_CURRENT_USER, InstrumentKeyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS) {
-        lastHeartbeatRead = 0;
+    if (key.Open(HKEY_CURRENT_USER, InstrumentKeyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS)
         return 0;
-    }
     readRegistryText(key, "OpenLabInstrumentState", state);
     DWORD heartbeat = 0;
     if (key.QueryDWORDValue("OpenLabHeartbeat", heartbeat) != ERROR_SUCCESS)
         heartbeat = 0;
-    key.Close();
-    lastHeartbeatRead = heartbeat;
-    return heartbeat;
-}
-
-bool CConfiguration::ResetOpenLabHeartbeat()
-{
-    return ResetOpenLabHeartbeat(lastHeartbeatRead);
-}
-
-bool CConfiguration::ResetOpenLabHeartbeat(DWORD heartbeatRead)
-{
-    if (!services.registry)
-        return true;
-    // The transaction holds the write lock from before the read, so the agent cannot write between the
-    // comparison and the reset; a heartbeat it wrote since our read stays for the next poll.
-    RegTransaction transaction(*services.registry);
+    // Without the lock a reset could erase a beat written since the read: count nothing this time and
+    // leave the value for the next poll.
     if (transaction.status() != ERROR_SUCCESS)
-        return false;
-    RegKey key(services.registry);
-    if (key.Open(HKEY_CURRENT_USER, InstrumentKeyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS)
-        return true;
-    DWORD current = 0;
-    if (key.QueryDWORDValue("OpenLabHeartbeat", current) != ERROR_SUCCESS)
-        current = 0;
-    if (current == 0 || current != heartbeatRead)
-        return true;
-    if (key.SetDWORDValue("OpenLabHeartbeat", 0) != ERROR_SUCCESS)
-        return false;
-    return transaction.commit() == ERROR_SUCCESS;
+        return 0;
+    if (heartbeat != 0) {
+        const bool reset = key.SetDWORDValue("OpenLabHeartbeat", 0) == ERROR_SUCCESS
+                           && transaction.commit() == ERROR_SUCCESS;
+        if (heartbeatReset)
+            *heartbeatReset = reset;
+    }
+    return heartbeat;
 }
 
 namespace {

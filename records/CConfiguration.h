@@ -33,13 +33,13 @@ public:
     bool IsOnePumpSystem() const;
     // The desktop folder with a trailing separator.
     void SetDefaultJournalPath(QString& path) const;
-    // The OpenLab agent's heartbeat (0 when absent or when the settings key cannot be opened); `state`
-    // takes OpenLabInstrumentState when that can be read, else it keeps its text.
-    DWORD ReadOpenLabState(QString& state);
-    // Clears OpenLabHeartbeat, but only while it still holds the value last read by ReadOpenLabState, so
-    // that a heartbeat the agent writes in between is kept. False only when the write itself fails.
-    bool ResetOpenLabHeartbeat();
-    bool ResetOpenLabHeartbeat(DWORD heartbeatRead);
+    // One poll of the OpenLab hand-shake: reads OpenLabInstrumentState into `state` (which keeps its text
+    // when the value cannot be read) and the agent's OpenLabHeartbeat, and resets a non-zero heartbeat to
+    // 0, all in one transaction. The agent writes before or after it, never in between, so no beat is
+    // erased unread. Returns the heartbeat: 0 when absent, when the settings key cannot be opened, or when
+    // the registry is too busy for the transaction (the beat then stays for the next poll).
+    // `heartbeatReset`, when given, is false only when the reset itself failed.
+    DWORD ReadOpenLabState(QString& state, bool* heartbeatReset = nullptr);
     // The decimal number at the start of the text (white space skipped, the user locale's decimal
     // separator, an optional exponent) as a float; 0 when the text does not start with a number.
     float ParseSettingFloat(const QString& text) const;
@@ -83,5 +83,4 @@ private:
     void saveValues(RegKey& key);
 
     ConfigurationPeers* peers = nullptr;
-    DWORD lastHeartbeatRead = 0;
 };

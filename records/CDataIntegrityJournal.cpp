@@ -1,13 +1,16 @@
 // Journal entries, the head block, the method and sequence tables and the text encoding.
 #include "records/CDataIntegrityJournal.h"
 
+#include "platform/PrivateFiles.h"
 #include "records/CConfiguration.h"
 #include "records/CLogFile.h"
 #include "records/CMethod.h"
 #include "records/CSequence.h"
+#include "records/InstanceLock.h"
 #include "records/LogHeaderSource.h"
 
 #include <QFile>
+#include <QFileInfo>
 
 namespace {
 QByteArray dateText(const LocalDateTime& t)
@@ -61,6 +64,11 @@ CDataIntegrityJournal::CDataIntegrityJournal(const PlatformServices& services, c
     : services(services), configuration(configuration), log(log), closingTags("</body></html>"),
       plainSeparator("<br />\n"), tableSeparator("\n")
 {
+}
+
+QString CDataIntegrityJournal::refusal() const
+{
+    return instanceLock ? instanceLock->refusalText() : QString();
 }
 
 void CDataIntegrityJournal::JournalWriteLine(const QString& text)
@@ -140,13 +148,18 @@ void CDataIntegrityJournal::JournalWriteSequence(const QString& title, const CSe
 
 void CDataIntegrityJournal::JournalWriteEntry(const QByteArrayList& lines, bool table)
 {
-    if (!configuration.KeepJournal || lines.isEmpty())
+    // Another VexaZKV writes the journal: this one must not race it for the file's end.
+    if (!configuration.KeepJournal || lines.isEmpty() || !refusal().isEmpty())
         return;
     // One reading of the clock, so that an entry just before midnight names one day throughout.
     const LocalDateTime t = services.clock->localTime();
     const QString path = filePathAt(t);
+    // A missing folder would lose every entry; the open below reports one that cannot be made.
+    const QString folder = journalFolder();
+    if (!QFileInfo::exists(folder))
+        makePrivateFolder(folder);
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite)) {
+    if (!file.open(QIODevice::ReadWrite, PrivateFilePermissions)) {
         log.Log("Failed to open Journal file, path: " + path);
         return;
     }
@@ -192,9 +205,18 @@ QByteArray CDataIntegrityJournal::JournalTimeText() const
     return timeText(services.clock->localTime());
 }
 
+QString CDataIntegrityJournal::journalFolder() const
+{
+    // An empty setting would put the files at the root of the file system.
+    QString folder = configuration.JournalPath;
+    if (folder.isEmpty())
+        configuration.SetDefaultJournalPath(folder);
+    return folder;
+}
+
 QString CDataIntegrityJournal::filePathAt(const LocalDateTime& t) const
 {
-    QString path = configuration.JournalPath + "/Vexa_";
+    QString path = journalFolder() + "/Vexa_";
     if (!configuration.InstrumentLabel.isEmpty())
         path += fileNameLabel(configuration.InstrumentLabel) + "_";
     return path + QString::asprintf("%04d%02d%02d.html", t.year, t.month, t.day);

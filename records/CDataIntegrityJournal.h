@@ -12,6 +12,7 @@
 
 class CConfiguration;
 class CLogFile;
+class InstanceLock;
 class CMethod;
 class CSequence;
 class LogHeaderSource;
@@ -23,6 +24,12 @@ public:
     // The instrument's serial number for the head block comes from here; null prints "N/A".
     void setHeaderSource(const LogHeaderSource* source) { headerSource = source; }
 
+    // The lock that makes this the only VexaZKV of the user. While it is not held, no entry touches a
+    // file; without a lock the journal writes as usual.
+    void setInstanceLock(const InstanceLock* lock) { instanceLock = lock; }
+    // Why this instance may not write the journal, for the operator's box; empty when it may.
+    QString refusal() const;
+
     // A plain entry of one line.
     void JournalWriteLine(const QString& text);
     // A plain entry: the first text in the heading, each further text on a line of its own.
@@ -31,11 +38,14 @@ public:
     void JournalWriteMethod(const QString& title, const CMethod& method);
     // A table entry with the lines of the sequence.
     void JournalWriteSequence(const QString& title, const CSequence& sequence);
-    // Appends one entry of already encoded lines to today's file; nothing while KeepJournal is off or
-    // when the list is empty. A file that cannot be opened gives a log line and loses the entry.
+    // Appends one entry of already encoded lines to today's file, creating the journal folder (0700)
+    // and the file (0600) when they are missing; nothing while KeepJournal is off or when the list is
+    // empty. A file that cannot be opened gives a log line and loses the entry.
     void JournalWriteEntry(const QByteArrayList& lines, bool table);
     void JournalWritePlainEntry(const QByteArrayList& lines) { JournalWriteEntry(lines, false); }
 
+    // The JournalPath setting, or the default folder when the setting is empty.
+    QString journalFolder() const;
     // Today's file, the head block of a new file, and the date and time texts, from the clock now.
     QString JournalFilePath() const;
     QByteArray JournalFileHeader() const;
@@ -52,6 +62,7 @@ private:
     const CConfiguration& configuration;
     CLogFile& log;
     const LogHeaderSource* headerSource = nullptr;
+    const InstanceLock* instanceLock = nullptr;
 
     const QByteArray closingTags;    // always the end of a journal file
     const QByteArray plainSeparator; // after the heading and each further line of a plain entry

@@ -1,12 +1,13 @@
 // The daily log files: lines, hex lines, the header, the rollover and the retries after a failure.
 #include "records/CLogFile.h"
 
+#include "platform/PrivateFiles.h"
 #include "records/CConfiguration.h"
+#include "records/InstanceLock.h"
 #include "records/LeadingInteger.h"
 #include "records/LogHeaderSource.h"
 #include "Version.h"
 
-#include <QDir>
 #include <QFileInfo>
 
 #include <cstdio>
@@ -127,15 +128,23 @@ void CLogFile::writeText(const char* text, qsizetype length)
     todaysFile.write(line);
 }
 
+QString CLogFile::refusal() const
+{
+    return instanceLock ? instanceLock->refusalText() : QString();
+}
+
 void CLogFile::open()
 {
     close();
+    // Another VexaZKV writes these files: this one leaves them alone.
+    if (!refusal().isEmpty())
+        return;
     folder.clear();
     for (QString& path : paths)
         path.clear();
     // Without an application-data folder there is nowhere to write; every attempt then fails.
-    if (!services.paths.appData.isEmpty()) {
-        folder = services.paths.appData + "/KelstromLabs/";
+    folder = InstanceLock::dataFolder(services.paths);
+    if (!folder.isEmpty()) {
         const QString base = folder + "Vexa" + configuration.InstanceName + ".log";
         paths[0] = base;
         paths[1] = base + "2";
@@ -232,9 +241,10 @@ bool CLogFile::CheckDayRollover(const LocalDateTime& now)
     logState = Suspended;
     if (todaysFile.isOpen())
         todaysFile.close();
-    // A retry on a day whose rollover already moved the files, with no file of today's name to move,
-    // only creates the new file: moving the older ones again would push one of them out every time.
-    if (QFileInfo::exists(paths[0]) || !sameDay(now, movedForDate)) {
+    // The files move back once a day. Moving the chain again on a retry, because today's file could not
+    // move or is missing, would push one of the older files out with every retry; a retry only moves
+    // the file under today's name into the second name, and only while that name is free.
+    if (!sameDay(now, movedForDate)) {
         if (QFileInfo::exists(paths[3]))
             QFile::remove(paths[3]);
         // Oldest first, so that every target name is free before its move.
@@ -245,6 +255,8 @@ bool CLogFile::CheckDayRollover(const LocalDateTime& now)
         movedForDate.year = now.year;
         movedForDate.month = now.month;
         movedForDate.day = now.day;
+    } else if (!QFileInfo::exists(paths[1])) {
+        moveFile(paths[0], paths[1]);
     }
     if (!createTodaysFile()) {
         markFailed();
@@ -266,7 +278,7 @@ bool CLogFile::createTodaysFile()
     if (paths[0].isEmpty())
         return false;
     todaysFile.setFileName(paths[0]);
-    return todaysFile.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered);
+    return todaysFile.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, PrivateFilePermissions);
 }
 
 void CLogFile::markFailed()
@@ -332,7 +344,7 @@ QByteArray CLogFile::WriteLogHeader() const
 void CLogFile::EnsureLogDirectory(const QString& path)
 {
     if (!path.isEmpty() && !QFileInfo::exists(path))
-        QDir().mkpath(path);
+        makePrivateFolder(path);
 }
 
 QString CLogFile::logFilePath(int index) const

@@ -12,6 +12,7 @@
 #include <vector>
 
 class CConfiguration;
+class InstanceLock;
 class LogHeaderSource;
 
 class CLogFile {
@@ -33,6 +34,12 @@ public:
     // never more than the count); a count of 0 stands for a whole 65-byte report.
     void LogHex(const unsigned char* report, const char* name, int count);
 
+    // The lock that makes this the only VexaZKV of the user. While it is not held, open() touches no
+    // file and every line is dropped; without a lock the log writes as usual.
+    void setInstanceLock(const InstanceLock* lock) { instanceLock = lock; }
+    // Why this instance may not write the log files, for the operator's box; empty when it may.
+    QString refusal() const;
+
     // At start-up: builds the four paths and opens today's file (starting a new one when it is
     // missing, undated or from another day). Lines before this are dropped.
     void open();
@@ -52,7 +59,7 @@ public:
     bool CheckDayRollover(const LocalDateTime& now);
     // The header block of a new file, at most 1998 bytes.
     QByteArray WriteLogHeader() const;
-    // Creates the folder, with missing parents, when it does not exist.
+    // Creates the folder, with missing parents, when it does not exist; folders made here are 0700.
     void EnsureLogDirectory(const QString& folder);
 
     // The instrument and run-engine values for the header; null prints the defaults.
@@ -81,6 +88,7 @@ private:
     const PlatformServices& services;
     const CConfiguration& configuration;
     const LogHeaderSource* headerSource = nullptr;
+    const InstanceLock* instanceLock = nullptr;
     std::vector<LineObserver> observers;
 
     QString folder;
@@ -94,7 +102,7 @@ private:
     bool running = false;
     qint64 lastAttemptMs = 0;
     LocalDateTime lastAttemptDate;
-    // The day whose rollover last moved the files.
+    // The day whose rollover last moved the files: they move back at most once a day.
     LocalDateTime movedForDate;
 
     // An unreadable log file is reported once, as a log line as soon as a file is open.

@@ -30,15 +30,29 @@ bool CMethodRegistry::AddMethodKey(const QString& name)
     method.MethodName = name;
     if (Open(HKEY_CURRENT_USER, MethodsKeyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS)
         return false;
+    // The key is made inside the transaction of the store: a store that fails takes the new key back
+    // with it, rather than leave a method without settings that a sequence would run.
+    RegTransaction transaction(*database());
+    LONG rc = transaction.status();
     // The name becomes one key name: an empty one or one holding "\" would reach other keys.
-    if (CheckKeyName(name) != ERROR_SUCCESS || Create(HKEY_CURRENT_USER, MethodsKeyPath + "\\" + name) != ERROR_SUCCESS) {
+    if (rc == ERROR_SUCCESS)
+        rc = CheckKeyName(name);
+    if (rc == ERROR_SUCCESS)
+        rc = Create(HKEY_CURRENT_USER, MethodsKeyPath + "\\" + name);
+    if (rc != ERROR_SUCCESS) {
+        transaction.rollback();
         Close();
         showWarning("Can't Add Method " + name + "!");
         return false;
     }
-    const bool stored = StoreMethodRecord(method);
+    rc = storeRecord(method);
+    if (rc == ERROR_SUCCESS)
+        rc = transaction.commit();
     Close();
-    return stored;
+    if (rc != ERROR_SUCCESS)
+        return false;
+    journal.JournalWriteMethod("Method saved: ", method);
+    return true;
 }
 
 void CMethodRegistry::appendMethodNames(QStringList& names)
@@ -198,12 +212,18 @@ LONG CMethodRegistry::writeRecord(RegKey& methodKey, const CMethod& record)
     return rc;
 }
 
+LONG CMethodRegistry::storeRecord(const CMethod& record)
+{
+    const LONG rc = CheckKeyName(record.MethodName);
+    if (rc != ERROR_SUCCESS)
+        return rc;
+    return replaceKeyWhole(*this, MethodsKeyPath + "\\" + record.MethodName,
+                           [&](RegKey& methodKey) { return writeRecord(methodKey, record); });
+}
+
 bool CMethodRegistry::StoreMethodRecord(const CMethod& record)
 {
-    if (CheckKeyName(record.MethodName) != ERROR_SUCCESS)
-        return false;
-    const LONG rc = replaceKeyWhole(*this, MethodsKeyPath + "\\" + record.MethodName,
-                                    [&](RegKey& methodKey) { return writeRecord(methodKey, record); });
+    const LONG rc = storeRecord(record);
     Close();
     if (rc != ERROR_SUCCESS)
         return false;

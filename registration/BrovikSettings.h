@@ -5,6 +5,6 @@ namespace BrovikSettings {
 inline constexpr char SupportAddress[] = "support@kelstromlabs.example";
 inline constexpr char MakerFax[] = "+1 555 0100";
 inline constexpr char MakerPhone[] = "+1 555 0101";
-// The caption of the box that shows an exception nobody caught: the program's title.
+// The caption of Brovik's boxes (an exception nobody caught, a printer that cannot start): the program's title.
 inline constexpr char ProgramTitle[] = "Brovik";
 }

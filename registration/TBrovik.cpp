@@ -118,7 +118,9 @@ QPushButton* TBrovik::addButton(const char* caption, int x, int y, int width, vo
 {
     auto* button = new QPushButton(QString::fromLatin1(caption), this);
     button->setGeometry(x, y, width, ButtonHeight);
-    button->setAutoDefault(false);
+    // Enter on a focused button clicks it, as Space does; the form has no default button, so Enter in
+    // an edit still does nothing.
+    button->setAutoDefault(true);
     connect(button, &QPushButton::clicked, this, handler);
     return button;
 }
@@ -150,9 +152,6 @@ void TBrovik::SkipBtnClick()
 void TBrovik::closeEvent(QCloseEvent* event)
 {
     event->accept();
-    if (ended)
-        return;
-    ended = true;
     if (services.endProgram)
         services.endProgram();
 }

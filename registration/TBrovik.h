@@ -70,6 +70,5 @@ private:
     QPushButton* addButton(const char* caption, int x, int y, int width, void (TBrovik::*handler)());
 
     BrovikServices services;
-    bool ended = false;
     std::unique_ptr<TPrintableBrovik> PrintableBrovik;
 };

@@ -13,10 +13,35 @@
 #include <QPicture>
 #include <QPlainTextEdit>
 #include <QPrinter>
+#include <QScrollBar>
 
 namespace {
 constexpr int SheetWidth = 696;
 constexpr int SheetHeight = 648;
+
+// The short-date picture with the year in four digits: some locales write two ("M/d/yy"), which leaves
+// the century of a registration to guesswork. Quoted text in the picture stays as it is.
+QString withFourDigitYear(const QString& picture)
+{
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < picture.size();) {
+        const QChar c = picture[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted && c == u'y') {
+            qsizetype run = 1;
+            while (i + run < picture.size() && picture[i + run] == u'y')
+                ++run;
+            out += run >= 4 ? picture.mid(i, run) : QStringLiteral("yyyy");
+            i += run;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
 }
 
 TPrintableBrovik::TPrintableBrovik(const TBrovik& brovik, const BrovikServices& services)
@@ -75,8 +100,10 @@ void TPrintableBrovik::setLabelText(QLabel* label, const QString& text)
 QString TPrintableBrovik::currentDateTime() const
 {
     const LocalDateTime now = services.clock->localTime();
-    return services.locale.formatShortDate(now.year, now.month, now.day) + " "
-           + services.locale.formatLongTime(now.hour, now.minute, now.second);
+    UserLocale locale = services.locale;
+    locale.shortDateFormat = withFourDigitYear(locale.shortDateFormat);
+    return locale.formatShortDate(now.year, now.month, now.day) + " "
+           + locale.formatLongTime(now.hour, now.minute, now.second);
 }
 
 bool TPrintableBrovik::PrintFaxSheet()
@@ -93,6 +120,10 @@ bool TPrintableBrovik::PrintFaxSheet()
         FaxContent->appendPlainText(line);
 
     show();
+    // Appending follows the end of the text; the sheet is printed from its first line, so long entries
+    // run off the bottom of the memo instead of pushing the first lines off its top.
+    FaxContent->moveCursor(QTextCursor::Start);
+    FaxContent->verticalScrollBar()->setValue(0);
     QPrinter printer(QPrinter::HighResolution);
     printer.setCopyCount(1);
     bool printed = false;
@@ -116,7 +147,7 @@ bool TPrintableBrovik::printSheet(QPrinter& printer)
     if (!painter.begin(&printer)) {
         // Ending the program now would lose the registration without a word.
         services.messageBoxes->show("The fax sheet could not be printed. Please choose another printer and try again.",
-                                    "Error", MbButtons::Ok, MbAnswer::Ok, MbIcon::Error);
+                                    BrovikSettings::ProgramTitle, MbButtons::Ok, MbAnswer::Ok, MbIcon::Error);
         return false;
     }
     painter.drawPicture(0, 0, sheet);

@@ -25,6 +25,11 @@ void QtDialogFactory::createDialog(HiddenDialog which)
         errorList = new ErrorListDialog(parent);
         created = errorList;
         break;
+    case HiddenDialog::PressureTest:
+        // The dialog registers itself with the pressure test, which shows it when there are results.
+        pressureTestResults = new PressureTestResultsDialog(app->pressureTest, parent);
+        created = pressureTestResults;
+        break;
     default:
         break;
     }

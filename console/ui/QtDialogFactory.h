@@ -6,6 +6,7 @@
 #include "console/DialogFactory.h"
 #include "instrument/ui/DiagnosticsDialog.h"
 #include "instrument/ui/ErrorListDialog.h"
+#include "instrument/ui/PressureTestResultsDialog.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -28,6 +29,7 @@ public:
     QWidget* dialog(HiddenDialog dialog) const;
     DiagnosticsDialog* diagnostics() const { return diagnosticsDialog; }
     ErrorListDialog* errorListDialog() const { return errorList; }
+    PressureTestResultsDialog* pressureTestDialog() const { return pressureTestResults; }
 
 private:
     CZKV7100App* app = nullptr;
@@ -35,4 +37,5 @@ private:
     std::map<HiddenDialog, QPointer<QWidget>> dialogs;
     QPointer<DiagnosticsDialog> diagnosticsDialog;
     QPointer<ErrorListDialog> errorList;
+    QPointer<PressureTestResultsDialog> pressureTestResults;
 };

@@ -404,6 +404,11 @@ TEST(Maintenance, WithoutTheirComponentsTheCommandsLogAndDoNothingAndTheirModesE
     ConsoleRig rig;
     ASSERT_TRUE(rig.startConnected());
     ASSERT_TRUE(rig.loadAndEnable());
+    // The application hands the frame every component; take them away again to see the frame cope.
+    rig.frame().setChangeSealProcedure(nullptr);
+    rig.frame().setPrepareForShippingProcedure(nullptr);
+    rig.frame().setFlushInstrumentProcedure(nullptr);
+    rig.frame().setPressureTest(nullptr);
     EXPECT_FALSE(rig.frame().ChangeSeal());
     EXPECT_FALSE(rig.frame().PrepareForStorage());
     EXPECT_FALSE(rig.frame().FlushInstrument());

@@ -242,6 +242,45 @@ TEST_F(HplcFixture, OpenLabHandShakeWithTheAgentInAnotherProcess)
     EXPECT_EQ(stateLines(), "#CHPLC: HPLC state=1 | #CHPLC: HPLC state=5 | #CHPLC: HPLC state=0");
 }
 
+// The agent may write at any moment the poll leaves the registry to other writers. A beat written at
+// one of them is either read by the poll (it then reads the agent's new state with it) or still there
+// for the next poll: the reset never erases a beat the poll has not read.
+TEST_F(HplcFixture, ABeatTheAgentWritesDuringAPollIsReadOrKept)
+{
+    RegistryDatabase agentConnection(env.services.paths.registryFile);
+    auto agentWrites = [&](const QString& state) {
+        RegKey key(&agentConnection);
+        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, configuration.InstrumentKeyPath), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetStringValue("OpenLabInstrumentState", state), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetDWORDValue("OpenLabHeartbeat", 1), ERROR_SUCCESS); // an agent that always writes 1
+    };
+    int moment = 1;
+    for (;; ++moment) {
+        SCOPED_TRACE("the agent writes at moment " + std::to_string(moment));
+        agentWrites("Old");
+        int moments = 0;
+        env.services.registry->setReleaseHook([&] {
+            if (++moments == moment)
+                agentWrites("New");
+        });
+        const bool alive = hplc.OpenLab.bPoll();
+        env.services.registry->setReleaseHook({});
+        if (moments < moment)
+            break; // the poll had fewer moments: every one has been tried
+        EXPECT_TRUE(alive);
+        if (hplc.OpenLab.StateText == "Old") {
+            RegKey key(&agentConnection);
+            DWORD heartbeat = 0;
+            ASSERT_EQ(key.Open(HKEY_CURRENT_USER, configuration.InstrumentKeyPath, KEY_READ), ERROR_SUCCESS);
+            ASSERT_EQ(key.QueryDWORDValue("OpenLabHeartbeat", heartbeat), ERROR_SUCCESS);
+            EXPECT_EQ(heartbeat, 1u) << "the beat written after the read was erased";
+        } else {
+            EXPECT_EQ(hplc.OpenLab.StateText, "New");
+        }
+    }
+    EXPECT_GT(moment, 1) << "the poll never left the registry to the agent";
+}
+
 TEST_F(HplcFixture, TheHeartbeatTimeoutRunsFromConstruction)
 {
     useType(OpenLab);

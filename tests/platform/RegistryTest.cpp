@@ -2,6 +2,7 @@
 // names, transactions, a second process and a busy database.
 #include "platform/RegKey.h"
 #include "platform/RegistryDatabase.h"
+#include "support/FileModes.h"
 #include "support/VexaReg.h"
 
 #include <gtest/gtest.h>
@@ -53,6 +54,22 @@ TEST_F(RegistryTest, CreatesTheDatabaseAndItsFolders)
     RegKey key(&db);
     create(key, "Software\\KelstromLabs\\Vexa\\Instrument");
     EXPECT_EQ(subkeys("Software\\KelstromLabs"), QStringList {"Vexa"});
+}
+
+// The settings, methods and sequences are the user's own: other local users can read none of them.
+TEST(RegistryFile, TheDatabaseItsFoldersAndItsSideFilesArePrivate)
+{
+    ScopedUmask desktopDefaults;
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/config/KelstromLabs";
+    RegistryDatabase db(folder + "/registry.sqlite");
+    RegKey key(&db);
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Software\\KelstromLabs\\Vexa\\Instrument"), ERROR_SUCCESS);
+    ASSERT_EQ(key.SetDWORDValue("KeepJournal", 1), ERROR_SUCCESS);
+    EXPECT_EQ(fileMode(dir.path() + "/config"), 0700);
+    EXPECT_EQ(fileMode(folder), 0700);
+    for (const char* name : {"/registry.sqlite", "/registry.sqlite-wal", "/registry.sqlite-shm"})
+        EXPECT_EQ(fileMode(folder + name), 0600) << name;
 }
 
 TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheirCase)

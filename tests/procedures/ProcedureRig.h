@@ -9,14 +9,7 @@
 
 #include <QStringList>
 #include <functional>
-#include <ostream>
 #include <vector>
-
-// Texts in test failures as text.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 // One machine as a caller drives it: the start operation, then one step a second until it returns false;
 // with the syringe volume and valve position it is tried from, and the state it ends in.

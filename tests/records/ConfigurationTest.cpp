@@ -334,17 +334,21 @@ TEST_F(ConfigurationTest, IntegerParseReadsTheWholeNumberAtTheStart)
 TEST_F(ConfigurationTest, OpenLabStateWithoutTheKeyCountsAsNoHeartbeat)
 {
     QString state = "Run";
-    EXPECT_EQ(configuration.ReadOpenLabState(state), 0u) << "a stale Run state must not live on";
+    bool reset = false;
+    EXPECT_EQ(configuration.ReadOpenLabState(state, &reset), 0u) << "a stale Run state must not live on";
     EXPECT_EQ(state, "Run");
-    EXPECT_TRUE(configuration.ResetOpenLabHeartbeat());
+    EXPECT_TRUE(reset);
+    EXPECT_EQ(stored("OpenLabHeartbeat"), "<no key>") << "nothing is written without the agent's key";
 
     setText("OpenLabInstrumentState", "Idle");
     EXPECT_EQ(configuration.ReadOpenLabState(state), 0u) << "an absent heartbeat is 0";
     EXPECT_EQ(state, "Idle");
+    EXPECT_EQ(stored("OpenLabHeartbeat"), "<absent>");
     setText("OpenLabInstrumentState", QString(200, 'R'));
     setDword("OpenLabHeartbeat", 3);
     EXPECT_EQ(configuration.ReadOpenLabState(state), 3u);
     EXPECT_EQ(state, "Idle") << "a text too long is not read";
+    EXPECT_EQ(stored("OpenLabHeartbeat"), "dword:0");
 }
 
 TEST_F(ConfigurationTest, OpenLabHandShakeWithAnOutsideAgent)
@@ -361,22 +365,19 @@ TEST_F(ConfigurationTest, OpenLabHandShakeWithAnOutsideAgent)
     QString state;
     EXPECT_EQ(configuration.ReadOpenLabState(state), 5u);
     EXPECT_EQ(state, "Run");
-    // The agent beats again between our read and our reset: that beat must survive.
-    agent({"set", instrumentKey, "OpenLabHeartbeat", "dword", "6"});
-    EXPECT_TRUE(configuration.ResetOpenLabHeartbeat());
-    EXPECT_EQ(agent({"get", instrumentKey, "OpenLabHeartbeat"}), "6");
-
-    EXPECT_EQ(configuration.ReadOpenLabState(state), 6u);
-    EXPECT_TRUE(configuration.ResetOpenLabHeartbeat());
-    EXPECT_EQ(agent({"get", instrumentKey, "OpenLabHeartbeat"}), "0");
+    EXPECT_EQ(agent({"get", instrumentKey, "OpenLabHeartbeat"}), "0") << "reset by the same read";
     EXPECT_EQ(configuration.ReadOpenLabState(state), 0u) << "the agent has not beaten since";
 
+    // An agent that always writes 1: each beat is seen by one read, and only by one.
     agent({"set", instrumentKey, "OpenLabInstrumentState", "sz", "PostRun"});
-    agent({"set", instrumentKey, "OpenLabHeartbeat", "dword", "1"});
-    EXPECT_EQ(configuration.ReadOpenLabState(state), 1u);
-    EXPECT_EQ(state, "PostRun");
-    EXPECT_TRUE(configuration.ResetOpenLabHeartbeat());
-    EXPECT_EQ(agent({"get", instrumentKey, "OpenLabHeartbeat"}), "0");
+    for (int beat = 1; beat <= 3; ++beat) {
+        SCOPED_TRACE(beat);
+        agent({"set", instrumentKey, "OpenLabHeartbeat", "dword", "1"});
+        EXPECT_EQ(configuration.ReadOpenLabState(state), 1u);
+        EXPECT_EQ(state, "PostRun");
+        EXPECT_EQ(agent({"get", instrumentKey, "OpenLabHeartbeat"}), "0");
+        EXPECT_EQ(configuration.ReadOpenLabState(state), 0u);
+    }
 
     // The agent's key is gone: no heartbeat, and the last state text stays with the caller.
     agent({"delete", instrumentKey});
@@ -388,16 +389,44 @@ TEST_F(ConfigurationTest, AFailedHeartbeatResetReportsFalseAndKeepsTheValue)
 {
     setDword("OpenLabHeartbeat", 9);
     QString state;
-    ASSERT_EQ(configuration.ReadOpenLabState(state), 9u);
-    env.registry.failNthWrite(1);
-    EXPECT_FALSE(configuration.ResetOpenLabHeartbeat());
-    env.registry.failNthWrite(0);
-    EXPECT_EQ(stored("OpenLabHeartbeat"), "dword:9");
-    env.registry.failNthWrite(2); // the commit
-    EXPECT_FALSE(configuration.ResetOpenLabHeartbeat());
-    env.registry.failNthWrite(0);
-    EXPECT_EQ(stored("OpenLabHeartbeat"), "dword:9");
-    EXPECT_TRUE(configuration.ResetOpenLabHeartbeat());
+    bool reset = true;
+    struct Case {
+        int failingWrite; // 0: none
+        bool reset;
+        const char* stored;
+    };
+    // The first write is the reset, the second the commit of the transaction.
+    const Case cases[] = {{1, false, "dword:9"}, {2, false, "dword:9"}, {0, true, "dword:0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.failingWrite);
+        env.registry.failNthWrite(c.failingWrite);
+        EXPECT_EQ(configuration.ReadOpenLabState(state, &reset), 9u);
+        env.registry.failNthWrite(0);
+        EXPECT_EQ(reset, c.reset);
+        EXPECT_EQ(stored("OpenLabHeartbeat"), c.stored);
+    }
+    EXPECT_EQ(configuration.ReadOpenLabState(state, &reset), 0u);
+    EXPECT_TRUE(reset) << "nothing needed a reset";
+}
+
+TEST_F(ConfigurationTest, ABusyRegistryCountsNoHeartbeatAndLeavesItForTheNextPoll)
+{
+    setText("OpenLabInstrumentState", "Run");
+    setDword("OpenLabHeartbeat", 4);
+    // A connection that does not wait, and another writer holding the write lock.
+    RegistryDatabase impatient(env.registry.fileName(), 0);
+    PlatformServices services = env.services;
+    services.registry = &impatient;
+    CConfiguration polling(services, log);
+    RegistryDatabase writer(env.registry.fileName());
+    ASSERT_EQ(writer.beginTransaction(), ERROR_SUCCESS);
+
+    QString state;
+    EXPECT_EQ(polling.ReadOpenLabState(state), 0u);
+    EXPECT_EQ(state, "Run") << "the state is still read";
+    writer.rollbackTransaction();
+    EXPECT_EQ(stored("OpenLabHeartbeat"), "dword:4");
+    EXPECT_EQ(polling.ReadOpenLabState(state), 4u);
     EXPECT_EQ(stored("OpenLabHeartbeat"), "dword:0");
 }
 

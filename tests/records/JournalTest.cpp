@@ -6,6 +6,7 @@
 #include "records/CMethod.h"
 #include "records/CSequence.h"
 #include "records/LogHeaderSource.h"
+#include "support/FileModes.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
@@ -242,19 +243,46 @@ TEST_F(JournalTest, EachDayHasItsOwnFile)
     EXPECT_EQ(journal.JournalTimeText(), "00:00:00");
 }
 
+TEST_F(JournalTest, MissingFolderIsCreatedWithItsParentsAndKeptPrivate)
+{
+    ScopedUmask desktopDefaults;
+    const int rootMode = fileMode(env.root());
+    const QString folder = env.root() + "/no/such/folder";
+    config.JournalPath = folder;
+    LogCapture capture(log);
+    journal.JournalWriteLine("Abc");
+    const QString file = folder + "/Vexa_20260615.html";
+    EXPECT_EQ(readFile(file), golden("journal_first_entry.html"));
+    EXPECT_TRUE(capture.lines.isEmpty());
+    for (const QString& made : {env.root() + "/no", env.root() + "/no/such", folder})
+        EXPECT_EQ(fileMode(made), 0700) << made.toStdString();
+    EXPECT_EQ(fileMode(file), 0600);
+    EXPECT_EQ(fileMode(env.root()), rootMode) << "a folder that was there keeps its mode";
+}
+
+TEST_F(JournalTest, EmptyJournalPathWritesIntoTheDefaultFolder)
+{
+    config.JournalPath.clear();
+    const QString desktop = env.services.paths.desktop + "/";
+    EXPECT_EQ(journal.JournalFilePath(), desktop + "/Vexa_20260615.html");
+    journal.JournalWriteLine("Abc");
+    EXPECT_EQ(readFile(env.services.paths.desktop + "/Vexa_20260615.html"), golden("journal_first_entry.html"));
+    EXPECT_FALSE(QFileInfo::exists("/Vexa_20260615.html"));
+}
+
 TEST_F(JournalTest, FolderThatCannotTakeTheFileGivesTheLogLineAndLosesOnlyTheEntry)
 {
     LogCapture capture(log);
-    const QString missingFolder = env.root() + "/no/such/folder";
     const QString plainFile = env.root() + "/plain";
     writeFile(plainFile, "not a folder");
-    for (const QString& folder : {missingFolder, plainFile}) {
+    // A plain file where the folder should be, and one where a folder above it should be.
+    for (const QString& folder : {plainFile, plainFile + "/below"}) {
         SCOPED_TRACE(folder.toStdString());
         config.JournalPath = folder;
         journal.JournalWriteLine("lost");
+        ASSERT_FALSE(capture.lines.isEmpty());
         EXPECT_EQ(capture.lines.last(), "Failed to open Journal file, path: " + folder + "/Vexa_20260615.html");
     }
-    EXPECT_FALSE(QFileInfo::exists(missingFolder)) << "the journal never creates its folder";
     EXPECT_EQ(readFile(plainFile), "not a folder");
     EXPECT_EQ(capture.lines.size(), 2);
 }

@@ -4,6 +4,7 @@
 #include "records/CConfiguration.h"
 #include "records/CLogFile.h"
 #include "records/LogHeaderSource.h"
+#include "support/FileModes.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 #include "Version.h"
@@ -14,10 +15,38 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
+#include <dlfcn.h>
 #include <map>
 #include <vector>
 
 namespace {
+// The source path whose renames fail, as they do for a file the file system will not move (another
+// user's file in a shared folder, an immutable file); empty: every rename goes through.
+QByteArray refusedRenameSource;
+}
+
+// Every rename of this test program comes here first: the log's moves are refused for the one path a
+// test names, all others go to the C library.
+extern "C" int rename(const char* from, const char* to) noexcept
+{
+    if (!refusedRenameSource.isEmpty() && from && refusedRenameSource == from) {
+        errno = EACCES;
+        return -1;
+    }
+    using RenameFunction = int (*)(const char*, const char*);
+    static const auto next = reinterpret_cast<RenameFunction>(dlsym(RTLD_NEXT, "rename"));
+    return next ? next(from, to) : -1;
+}
+
+namespace {
+
+// Refuses to rename one file for as long as it lives.
+struct RefusedRename {
+    explicit RefusedRename(const QString& path) { refusedRenameSource = QFile::encodeName(path); }
+    ~RefusedRename() { refusedRenameSource.clear(); }
+};
 
 // The header of a file created at 10:00:00 on 15 June 2026 before anything else is known.
 constexpr char defaultHeaderTail[] = "VexaZKV, instance 1\n"
@@ -488,6 +517,73 @@ TEST_F(LogFileTest, FileThatCannotBeMovedAwayIsKeptWhole)
     EXPECT_EQ(read(path(0)), yesterdays);
     for (int i = 1; i < 4; ++i)
         EXPECT_TRUE(QFileInfo::exists(path(i) + "/kept"));
+}
+
+TEST_F(LogFileTest, TodaysFileThatCannotMoveLeavesTheOlderFilesWhereTheyAre)
+{
+    write(path(0), yesterdays);
+    write(path(1), olderA);
+    write(path(2), olderB);
+    write(path(3), olderC);
+    std::vector<QByteArray> afterTheOneMove;
+    {
+        RefusedRename refused(path(0));
+        log.open();
+        EXPECT_EQ(log.state(), CLogFile::Closed);
+        // The chain moved back once; yesterday's file stayed under today's name and is kept whole.
+        afterTheOneMove = {yesterdays, missing, olderA, olderB};
+        expectFiles(files(), afterTheOneMove);
+        for (int minute = 1; minute <= 3; ++minute) {
+            SCOPED_TRACE(minute);
+            env.clock.setLocal(2026, 6, 15, 10, minute, 0);
+            log.Log("lost");
+            EXPECT_EQ(log.state(), CLogFile::Closed);
+            expectFiles(files(), afterTheOneMove);
+        }
+    }
+    // Once the file can move, the next retry moves it into the second name and starts today's file.
+    env.clock.setLocal(2026, 6, 15, 10, 4, 0);
+    log.Log("back");
+    EXPECT_EQ(log.state(), CLogFile::Open);
+    expectFiles(files(), {header("10:04:00 15/06/2026") + "10:04:00.000,back\n", yesterdays, olderA, olderB});
+}
+
+TEST_F(LogFileTest, AReopenThatFailsIsRetriedAMinuteLater)
+{
+    log.open();
+    log.Log("before");
+    log.suspend();
+    // While the file is away for the copy, something else stands under its name.
+    const QString aside = env.root() + "/aside.log";
+    ASSERT_TRUE(QFile::rename(path(0), aside));
+    ASSERT_TRUE(QDir().mkpath(path(0)));
+    log.reopen();
+    EXPECT_EQ(log.state(), CLogFile::Closed);
+    env.clock.setLocal(2026, 6, 15, 10, 0, 59, 999);
+    log.Log("lost: within the minute");
+    EXPECT_EQ(log.state(), CLogFile::Closed);
+
+    ASSERT_TRUE(QDir().rmdir(path(0)));
+    ASSERT_TRUE(QFile::rename(aside, path(0)));
+    env.clock.setLocal(2026, 6, 15, 10, 1, 0);
+    log.Log("after");
+    EXPECT_EQ(log.state(), CLogFile::Open);
+    expectFiles(files(), {header("10:00:00 15/06/2026") + "10:00:00.000,before\n10:01:00.000,after\n", missing,
+                          missing, missing});
+}
+
+TEST_F(LogFileTest, TheFolderAndTheFilesArePrivateToTheUser)
+{
+    ScopedUmask desktopDefaults;
+    log.open();
+    log.Log("first");
+    EXPECT_EQ(fileMode(env.services.paths.appData), 0700) << "a missing parent too";
+    EXPECT_EQ(fileMode(env.services.paths.appData + "/KelstromLabs"), 0700);
+    EXPECT_EQ(fileMode(path(0)), 0600);
+    env.clock.setLocal(2026, 6, 16, 8, 0, 0);
+    log.Log("next day");
+    EXPECT_EQ(fileMode(path(0)), 0600);
+    EXPECT_EQ(fileMode(path(1)), 0600);
 }
 
 }

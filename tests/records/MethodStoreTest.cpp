@@ -323,26 +323,17 @@ TEST_F(MethodStoreTest, ASaveThatFailsHalfWayLeavesTheOldMethodWhole)
         addColumnRow(replacement, QString::number(i), "70");
     addPumpRow(replacement, "1", "0.5", "0.5");
     const int start = env.registry.writeCount();
-    {
-        // Count the writes of the replacing save in a second registry holding the same old method.
-        TestEnvironment scratch;
-        CConfiguration config(scratch.services, log);
-        CDataIntegrityJournal quietJournal(scratch.services, config, log);
-        CMethodRegistry probe(scratch.services, config, quietJournal);
-        ASSERT_TRUE(probe.StoreMethodRecord(old));
-        const int probeStart = scratch.registry.writeCount();
-        ASSERT_TRUE(probe.StoreMethodRecord(replacement));
-        const int writes = scratch.registry.writeCount() - probeStart;
-        ASSERT_GT(writes, 20);
-        EXPECT_EQ(env.registry.writeCount(), start);
-
-        for (int n = 1; n <= writes; ++n) {
-            SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes) + " fails");
-            env.registry.failNthWrite(n);
-            EXPECT_FALSE(store().StoreMethodRecord(replacement));
-            env.registry.failNthWrite(0);
-            ASSERT_EQ(dump(methodsKey), before);
-        }
+    // The writes of the replacing save, counted in a second registry holding the same old method.
+    const int writes = writesOf<CMethodRegistry>([&](CMethodRegistry& probe) { ASSERT_TRUE(probe.StoreMethodRecord(old)); },
+                                                 [&](CMethodRegistry& probe) { ASSERT_TRUE(probe.StoreMethodRecord(replacement)); });
+    ASSERT_GT(writes, 20);
+    EXPECT_EQ(env.registry.writeCount(), start);
+    for (int n = 1; n <= writes; ++n) {
+        SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes) + " fails");
+        env.registry.failNthWrite(n);
+        EXPECT_FALSE(store().StoreMethodRecord(replacement));
+        env.registry.failNthWrite(0);
+        ASSERT_EQ(dump(methodsKey), before);
     }
     EXPECT_EQ(journalText(), journalBefore) << "a failed save is not journaled";
     const CMethod back = load("Run");
@@ -352,6 +343,41 @@ TEST_F(MethodStoreTest, ASaveThatFailsHalfWayLeavesTheOldMethodWhole)
     ASSERT_TRUE(store().StoreMethodRecord(replacement));
     EXPECT_EQ(load("Run").ColumnT, "65");
     EXPECT_EQ(journalText().count(encoded("Method saved: ")), 2);
+}
+
+// A sequence accepts any method key that opens, so an add that fails must leave no key behind: a method
+// without settings would run with -100 degree set points.
+TEST_F(MethodStoreTest, AnAddThatFailsAnywhereLeavesNothingBehind)
+{
+    CMethod existing;
+    fill(existing, "Existing");
+    addPumpRow(existing, "0", "1", "1");
+    ASSERT_TRUE(store().StoreMethodRecord(existing));
+    const QString before = dump(methodsKey);
+    const QString journalBefore = journalText();
+    env.messageBoxes.answerDefaults(true);
+
+    for (const QString name : {"New", "existing"}) {
+        // The writes of a successful add, counted in a second registry of the same content.
+        const int writes = writesOf<CMethodRegistry>(
+            [&](CMethodRegistry& probe) { ASSERT_TRUE(probe.StoreMethodRecord(existing)); },
+            [&](CMethodRegistry& probe) { ASSERT_TRUE(probe.AddMethodKey(name)); });
+        ASSERT_GT(writes, 10);
+        for (int n = 1; n <= writes; ++n) {
+            SCOPED_TRACE(name.toStdString() + ": write " + std::to_string(n) + " of " + std::to_string(writes) + " fails");
+            env.messageBoxes.clear();
+            env.registry.failNthWrite(n);
+            EXPECT_FALSE(store().AddMethodKey(name));
+            env.registry.failNthWrite(0);
+            EXPECT_EQ(dump(methodsKey), before);
+            // Only a key that could not be made is reported, as "Can't Add Method".
+            for (const MessageBoxRequest& box : env.messageBoxes.shown())
+                EXPECT_EQ(box.text, "Can't Add Method " + name + "!");
+        }
+    }
+    EXPECT_EQ(journalText(), journalBefore) << "a failed add is not journaled";
+    EXPECT_FALSE(store().MethodExists("New"));
+    EXPECT_EQ(load("Existing").PumpTimeTT.texts, QStringList {"0"});
 }
 
 TEST_F(MethodStoreTest, NothingIsJournaledWhileTheJournalIsOff)

@@ -181,15 +181,10 @@ TEST_F(SequenceStoreTest, ASaveThatFailsHalfWayLeavesTheOldSequenceWhole)
     for (int i = 0; i < 5; ++i)
         addLine(replacement, QString("New %1").arg(i), "3");
 
-    // Count the writes of the replacing save in a second registry holding the same old sequence.
-    TestEnvironment scratch;
-    CConfiguration config(scratch.services, log);
-    CDataIntegrityJournal quietJournal(scratch.services, config, log);
-    CSequenceRegistry probe(scratch.services, config, quietJournal);
-    ASSERT_TRUE(probe.StoreSequenceRecord(old));
-    const int probeStart = scratch.registry.writeCount();
-    ASSERT_TRUE(probe.StoreSequenceRecord(replacement));
-    const int writes = scratch.registry.writeCount() - probeStart;
+    // The writes of the replacing save, counted in a second registry holding the same old sequence.
+    const int writes = writesOf<CSequenceRegistry>(
+        [&](CSequenceRegistry& probe) { ASSERT_TRUE(probe.StoreSequenceRecord(old)); },
+        [&](CSequenceRegistry& probe) { ASSERT_TRUE(probe.StoreSequenceRecord(replacement)); });
     ASSERT_GT(writes, 15);
 
     for (int n = 1; n <= writes; ++n) {

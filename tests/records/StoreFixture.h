@@ -13,6 +13,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <functional>
+
 struct StoreFixture : ::testing::Test {
     explicit StoreFixture(const QString& decimalSeparator = ".")
     {
@@ -76,6 +78,21 @@ struct StoreFixture : ::testing::Test {
             out += indent + name + "\\\n" + dumpKey(sub, indent + "  ");
         }
         return out;
+    }
+
+    // How many registry writes `operation` makes on a store of a second, scratch registry that `prepare`
+    // has filled first, so that a test can fail each of those writes in turn on the real one.
+    template <typename Store>
+    int writesOf(const std::function<void(Store&)>& prepare, const std::function<void(Store&)>& operation)
+    {
+        TestEnvironment scratch;
+        CConfiguration config(scratch.services, log);
+        CDataIntegrityJournal quietJournal(scratch.services, config, log);
+        Store probe(scratch.services, config, quietJournal);
+        prepare(probe);
+        const int start = scratch.registry.writeCount();
+        operation(probe);
+        return scratch.registry.writeCount() - start;
     }
 
     TestEnvironment env;

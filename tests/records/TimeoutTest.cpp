@@ -92,6 +92,8 @@ INSTANTIATE_TEST_SUITE_P(Jumps, ClockJumpTest,
                                            JumpCase {"back3000NotCorrected", -3000, 3100},
                                            JumpCase {"forward3550NotCorrected", 3550, -3450},
                                            JumpCase {"forward3551Corrected", 3551, 149},
+                                           JumpCase {"back3550NotCorrected", -3550, 3650},
+                                           JumpCase {"back3551Corrected", -3551, 51},
                                            JumpCase {"twoHoursForwardOneHourOnly", 7200, -3500},
                                            JumpCase {"twoHoursBackOneHourOnly", -7200, 3700}),
                          [](const auto& info) { return std::string(info.param.name); });

@@ -12,6 +12,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QTest>
 
 namespace {
@@ -34,14 +35,26 @@ QStringList pdfLines(const QString& pdf)
     return lines;
 }
 
-bool anyLineContains(const QStringList& lines, const QString& text)
-{
-    return std::any_of(lines.begin(), lines.end(), [&](const QString& l) { return l.contains(text); });
-}
-
 const QStringList EmptyFaxLines = {
     "Instrument serial number: ", "Person name: ", "Company: ", "Customer number: ", "Address: ", "     ",
     "City: ", "State: ", "ZIP:: ", "Country: ", "Phone: ", "Fax: ", "Email: ",
+};
+
+// The memo of the filled form (with a one-line address and the state "ZH").
+const QStringList FilledFaxLines = {
+    "Instrument serial number: ZKV-7100_A #42",
+    QString::fromUtf8("Person name: Jürgen O'Brien"),
+    QString::fromUtf8("Company: Müller & Söhne #1"),
+    "Customer number: 100%",
+    QString::fromUtf8("Address: Hauptstraße 5"),
+    QString::fromUtf8("     c/o Łukasz = lab?"),
+    QString::fromUtf8("City: Zürich"),
+    "State: ZH",
+    "ZIP:: 8001",
+    "Country: Schweiz/Suisse",
+    "Phone: +41 44 555 01 02",
+    "Fax: ",
+    "Email: j.mueller+reg~1@example.com",
 };
 
 class FaxSheet : public BrovikFixture {
@@ -78,6 +91,8 @@ TEST_F(FaxSheet, SecondPrintAfterACancelPrintsOneCompanyAndOneDate)
     ASSERT_EQ(programEnds, 0);
 
     fillForm(f);
+    f.Address->setText(QString::fromUtf8("Hauptstraße 5"));
+    f.State->setText("ZH");
     env.clock.advanceSeconds(53);
     const QString pdf = pdfPath("fax.pdf");
     printDialogs.expectPrintToPdf(pdf);
@@ -88,6 +103,8 @@ TEST_F(FaxSheet, SecondPrintAfterACancelPrintsOneCompanyAndOneDate)
     EXPECT_EQ(printDialogs.copyCounts, QList<int>({1, 1}));
     EXPECT_EQ(f.faxSheet().FromLbl->text(), QString::fromUtf8("From: Müller & Söhne #1"));
     EXPECT_EQ(f.faxSheet().DateLbl->text(), "Date: 09.03.2026 14:06:00");
+    // The memo holds this print's thirteen lines and nothing of the cancelled one.
+    EXPECT_EQ(f.faxSheet().FaxContent->toPlainText(), FilledFaxLines.join('\n'));
 
     EXPECT_TRUE(runTool("pdfinfo", {pdf}).contains(QRegularExpression("Pages:\\s+1\\n")));
     const QString text = runTool("pdftotext", {"-enc", "UTF-8", pdf, "-"});
@@ -111,7 +128,8 @@ TEST_F(FaxSheet, PrintedPdfHoldsTheThirteenLinesTheCompanyAndTheDate)
 
     ASSERT_EQ(programEnds, 1);
     const QStringList lines = pdfLines(pdf);
-    const QStringList expected = {
+    // The head of the sheet: two columns, so each text is looked for within its line, in order.
+    const QStringList head = {
         "Registration form",
         "To: Kelstrom Laboratories, Inc.",
         QString::fromUtf8("From: Müller & Söhne #1"),
@@ -119,22 +137,25 @@ TEST_F(FaxSheet, PrintedPdfHoldsTheThirteenLinesTheCompanyAndTheDate)
         "Pages: 1",
         "Phone: +1 555 0101",
         "Date: 09.03.2026 14:05:07",
-        "Instrument serial number: ZKV-7100_A #42",
-        QString::fromUtf8("Person name: Jürgen O'Brien"),
-        QString::fromUtf8("Company: Müller & Söhne #1"),
-        "Customer number: 100%",
-        QString::fromUtf8("Address: Hauptstraße 5"),
-        QString::fromUtf8("c/o Łukasz = lab?"),
-        QString::fromUtf8("City: Zürich"),
-        "State: ZH",
-        "ZIP:: 8001",
-        "Country: Schweiz/Suisse",
-        "Phone: +41 44 555 01 02",
-        "Fax:",
-        "Email: j.mueller+reg~1@example.com",
     };
-    for (const QString& e : expected)
-        EXPECT_TRUE(anyLineContains(lines, e)) << e.toStdString() << "\n" << lines.join('\n').toStdString();
+    qsizetype at = 0;
+    for (const QString& e : head) {
+        while (at < lines.size() && !lines[at].contains(e))
+            ++at;
+        EXPECT_LT(at, lines.size()) << e.toStdString() << " missing or out of order\n" << lines.join('\n').toStdString();
+    }
+    // The memo: each of its lines is a line of its own, in the form's order, right after the head. The
+    // empty fax number leaves the memo's own "Fax:" line, which the head's "Fax: +1 555 0100" is not.
+    const qsizetype memoStart = lines.indexOf(FilledFaxLines.first().simplified());
+    ASSERT_GT(memoStart, at) << lines.join('\n').toStdString();
+    QStringList memo;
+    for (qsizetype i = memoStart; i < lines.size() && memo.size() < FilledFaxLines.size(); ++i)
+        if (!lines[i].isEmpty())
+            memo << lines[i];
+    QStringList expectedMemo;
+    for (const QString& line : FilledFaxLines)
+        expectedMemo << line.simplified();
+    EXPECT_EQ(memo, expectedMemo);
 
     // Kept beside the screenshots for a reviewer.
     const QString kept = QString(VEXA_BUILD_DIR) + "/screenshots/brovik-fax-sheet.pdf";
@@ -173,9 +194,59 @@ TEST_F(FaxSheet, PrinterThatCannotStartIsReportedAndTheFormStaysOpen)
     f.PrintBtnClick();
 
     EXPECT_EQ(env.messageBoxes.pending(), 0);
+    ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+    EXPECT_EQ(env.messageBoxes.shown()[0].caption, "Brovik");
+    EXPECT_EQ(env.messageBoxes.shown()[0].icon, MbIcon::Error);
     EXPECT_EQ(programEnds, 0);
     EXPECT_TRUE(f.isVisible());
     EXPECT_FALSE(f.faxSheet().isVisible());
+}
+
+// Entries long enough to fill more than the memo: the sheet is printed from its first line, and what
+// does not fit runs off the bottom.
+TEST_F(FaxSheet, LongEntriesArePrintedFromTheTopOfTheMemo)
+{
+    TBrovik& f = openForm();
+    fillForm(f);
+    f.Address->setText(QString::fromUtf8("Hauptstraße 5"));
+    f.State->setText("ZH");
+    for (QLineEdit* edit : {f.Address2, f.City, f.Country, f.Email})
+        edit->setText(QString("Building C, corridor 4, the third door on the left past the stairs ").repeated(4));
+    const QString pdf = pdfPath("long.pdf");
+    int scrolledTo = -1;
+    printDialogs.expectPrintToPdf(pdf, [&] { scrolledTo = f.faxSheet().FaxContent->verticalScrollBar()->value(); });
+
+    f.PrintBtnClick();
+
+    ASSERT_EQ(programEnds, 1);
+    EXPECT_EQ(scrolledTo, 0);
+    const QStringList lines = pdfLines(pdf);
+    for (const QString& first : {FilledFaxLines[0], FilledFaxLines[1], FilledFaxLines[2]})
+        EXPECT_TRUE(lines.contains(first.simplified())) << first.toStdString() << "\n" << lines.join('\n').toStdString();
+}
+
+// A short-date picture with a two-digit year leaves the century open: the sheet prints four digits.
+TEST_F(FaxSheet, TheDateCarriesAFourDigitYearInEveryPicture)
+{
+    const struct {
+        QString picture;
+        QString date;
+    } cases[] = {
+        {UserLocale::named("en_US").shortDateFormat, "3/9/2026"},
+        {"M/d/yy", "3/9/2026"},
+        {"dd.MM.yy", "09.03.2026"},
+        {"yyyy-MM-dd", "2026-03-09"},
+        {"dd/MM/yyyy", "09/03/2026"},
+        {"d 'yy' yy", "9 yy 2026"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.picture.toStdString());
+        services.locale.shortDateFormat = c.picture;
+        TBrovik& f = openForm();
+        printDialogs.expectCancel();
+        f.PrintBtnClick();
+        EXPECT_EQ(f.faxSheet().DateLbl->text(), "Date: " + c.date + " 14:05:07");
+    }
 }
 
 TEST_F(FaxSheet, ScreenshotForTheReviewer)

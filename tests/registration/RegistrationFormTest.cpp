@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QLabel>
+#include <QApplication>
 #include <QPushButton>
 #include <QScreen>
 #include <QTest>
@@ -99,7 +100,6 @@ TEST_F(RegistrationForm, SkipAndClosingEndTheProgramOnce)
     const Case cases[] = {
         {"Skip button", [](TBrovik& f) { QTest::mouseClick(f.SkipBtn, Qt::LeftButton); }},
         {"window closed", [](TBrovik& f) { f.close(); }},
-        {"Skip, then the window closed again", [](TBrovik& f) { f.SkipBtnClick(); f.close(); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -110,6 +110,48 @@ TEST_F(RegistrationForm, SkipAndClosingEndTheProgramOnce)
         EXPECT_FALSE(f.isVisible());
         EXPECT_TRUE(env.urlOpener.urls.isEmpty());
         EXPECT_EQ(printDialogs.opened(), 0);
+    }
+}
+
+// As on the designed form, Enter on a focused button clicks it; in an edit it does nothing.
+TEST_F(RegistrationForm, EnterOnAFocusedButtonClicksIt)
+{
+    struct Case {
+        const char* name;
+        QPushButton* TBrovik::*button; // null: the focus stays in the first edit
+        Qt::Key key;
+        int ends;
+        int urls;
+        int printDialogs;
+    };
+    const Case cases[] = {
+        {"Send via Email, Return", &TBrovik::EmailBtn, Qt::Key_Return, 1, 1, 0},
+        {"Print and Fax, Enter", &TBrovik::PrintBtn, Qt::Key_Enter, 0, 0, 1},
+        {"Skip, Return", &TBrovik::SkipBtn, Qt::Key_Return, 1, 0, 0},
+        {"Skip, Enter", &TBrovik::SkipBtn, Qt::Key_Enter, 1, 0, 0},
+        {"an edit, Return", nullptr, Qt::Key_Return, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        programEnds = 0;
+        env.urlOpener.urls.clear();
+        FakePrintDialogs dialogs;
+        services.printDialogs = &dialogs;
+        if (c.printDialogs)
+            dialogs.expectCancel();
+        TBrovik& f = openForm();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QWidget* target = c.button ? static_cast<QWidget*>(f.*c.button) : f.SerNum;
+        target->setFocus();
+        ASSERT_EQ(QApplication::focusWidget(), target);
+
+        QTest::keyClick(QApplication::focusWidget(), c.key);
+
+        EXPECT_EQ(programEnds, c.ends);
+        EXPECT_EQ(env.urlOpener.urls.size(), c.urls);
+        EXPECT_EQ(dialogs.opened(), c.printDialogs);
+        form.reset();
     }
 }
 

@@ -5,7 +5,6 @@
 #include "console/SchematicValues.h"
 #include "console/CScreenInstrument.h"
 #include "support/InstrumentRig.h"
-#include "support/QStringPrinter.h"
 
 #include <QColor>
 #include <QImage>

@@ -2,6 +2,7 @@
 #include "platform/Clock.h"
 #include "sim/SimulatedHidBackend.h"
 #include "sim/SimulatedInstrument.h"
+#include "support/ScopedEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -161,13 +162,11 @@ TEST(SimulatedHidStandalone, OwnsItsInstrumentAndIsChosenByTheEnvironment)
     EXPECT_EQ(writeAndRead(*device, statusRequest()).status, HidReadStatus::Ok);
     EXPECT_EQ(backend->instrument().history().count(5), 1);
 
-    const QByteArray saved = qgetenv("VEXA_INSTRUMENT");
-    qputenv("VEXA_INSTRUMENT", "simulator");
+    ScopedEnvironment environment;
+    environment.set("VEXA_INSTRUMENT", "simulator");
     EXPECT_TRUE(SimulatedHidBackend::requestedByEnvironment());
-    qputenv("VEXA_INSTRUMENT", "hidapi");
+    environment.set("VEXA_INSTRUMENT", "hidapi");
     EXPECT_FALSE(SimulatedHidBackend::requestedByEnvironment());
-    qunsetenv("VEXA_INSTRUMENT");
+    environment.unset("VEXA_INSTRUMENT");
     EXPECT_FALSE(SimulatedHidBackend::requestedByEnvironment());
-    if (!saved.isNull())
-        qputenv("VEXA_INSTRUMENT", saved);
 }

@@ -18,7 +18,6 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
-#include <ostream>
 #include <vector>
 
 // A method as the operator types it.
@@ -36,12 +35,6 @@ struct MethodSpec {
     // Rows of (time, temperature).
     std::vector<std::vector<QString>> columnRows {};
 };
-
-// Readable QString values in test failures.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 struct SequenceLine {
     QString method;

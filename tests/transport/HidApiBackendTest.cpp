@@ -8,6 +8,7 @@
 #include "sim/HidBackendChoice.h"
 #include "sim/SimulatedHidBackend.h"
 #include "support/LogCapture.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestEnvironment.h"
 
 #include <gtest/gtest.h>
@@ -46,16 +47,13 @@ TEST(HidApiBackend, EnumeratesWithoutAnInstrument)
 
 TEST(HidBackendChoice, TheSimulatorOnlyWhenTheEnvironmentAsksForIt)
 {
-    const QByteArray saved = qgetenv("VEXA_INSTRUMENT");
+    ScopedEnvironment environment;
     ManualClock clock;
     struct Case { const char* value; bool simulator; };
     const Case cases[] = {{"simulator", true}, {"hidapi", false}, {"", false}, {nullptr, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.value ? c.value : "(unset)");
-        if (c.value)
-            qputenv("VEXA_INSTRUMENT", c.value);
-        else
-            qunsetenv("VEXA_INSTRUMENT");
+        environment.set("VEXA_INSTRUMENT", c.value);
         const std::unique_ptr<HidBackend> backend = chooseHidBackend(clock);
         auto* simulated = dynamic_cast<SimulatedHidBackend*>(backend.get());
         EXPECT_EQ(simulated != nullptr, c.simulator);
@@ -64,8 +62,4 @@ TEST(HidBackendChoice, TheSimulatorOnlyWhenTheEnvironmentAsksForIt)
             EXPECT_EQ(simulated->enumerate().size(), 1u);
         }
     }
-    if (saved.isNull())
-        qunsetenv("VEXA_INSTRUMENT");
-    else
-        qputenv("VEXA_INSTRUMENT", saved);
 }

@@ -12,7 +12,6 @@
 #include "sim/SimulatedInstrument.h"
 #include "support/FakePrintDialogs.h"
 #include "support/LogCapture.h"
-#include "support/QStringPrinter.h"
 #include "support/TestEnvironment.h"
 
 #include <QAction>

@@ -70,9 +70,13 @@ TEST_F(Dialogs, ControlAltDShowsTheDiagnosticsWithTheTicksTexts)
     rig.sim().setRemoteInput(false);
     rig.advance(2000);
     EXPECT_EQ(dialog->text(2), "Relay state reported: Closed (1)");
-    // The pressure-test button reaches the application object, which has no pressure test to show yet.
+    // The pressure-test button opens the results dialog with sample results, over the main window.
+    PressureTestResultsDialog* results = rig.program->dialogs().pressureTestDialog();
+    ASSERT_NE(results, nullptr);
+    EXPECT_EQ(results->parentWidget(), &rig.window());
+    EXPECT_FALSE(results->isVisible());
     QTest::mouseClick(dialog->findChild<QPushButton*>("pressureTestButton"), Qt::LeftButton);
-    EXPECT_EQ(rig.env.messageBoxes.pending(), 0);
+    EXPECT_TRUE(results->isVisible());
 }
 
 TEST_F(Dialogs, AboutBoxShowsTheProgramAndTheInstrument)

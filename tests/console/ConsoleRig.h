@@ -24,12 +24,6 @@
 #include <ostream>
 #include <vector>
 
-// Readable QString values in test failures.
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 // Sets an environment variable for the life of the object and puts back what was there.
 class ScopedEnvironmentVariable {
 public:

@@ -18,10 +18,6 @@
 #include <set>
 #include <vector>
 
-inline void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
 
 class MonitorRig {
 public:

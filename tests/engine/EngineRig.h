@@ -1,7 +1,8 @@
 // The run engine as the program builds it, on the instrument model, the USB link and the simulator in
 // virtual time, with a registry of methods and sequences, the journal and the HPLC synchronization;
 // helpers that store methods and sequences, tick like the main frame and read what reached the
-// instrument. Shared by the engine tests and the sequence benchmark.
+// instrument. Shared by the engine tests and the sequence benchmark. A command the protocol does not
+// allow fails the test (the instrument rig checks it when it goes).
 #pragma once
 
 #include "instrument/CHPLC.h"

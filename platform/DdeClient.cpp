@@ -130,7 +130,7 @@ void DdeClient::deliverEvents(const DdeDeadline& deadline)
     // Called last in every public call, so the callback may end or restart the conversation.
     while (!pending.empty()) {
         const Event event = pending.front();
-        pending.erase(pending.begin());
+        pending.pop_front();
         // Advise data that cannot be handled before the deadline is not taken: a server that sends it
         // faster than it can be handled gets no acknowledgement for the surplus.
         if (event == Event::AdviseData && deadline.passed())

@@ -13,7 +13,7 @@
 
 #include <functional>
 #include <optional>
-#include <vector>
+#include <deque>
 
 #include <sys/types.h>
 
@@ -89,5 +89,5 @@ private:
     bool initialized = false;
     int error = 0;
     quint32 nextTransaction = 1;
-    std::vector<Event> pending;
+    std::deque<Event> pending;
 };

@@ -1,6 +1,6 @@
 // The sequence run where its thresholds, waits and stops decide: each case pinned to the moment or the
 // amount the run must keep, on the whole link and the simulator in virtual time.
-#include "EngineRig.h"
+#include "support/EngineRig.h"
 
 #include "sim/SimProtocol.h"
 

@@ -12,6 +12,7 @@
 CZKV7100App::CZKV7100App(const PlatformServices& platformServices, DialogFactory& dialogFactory)
     : services(platformServices),
       dialogs(dialogFactory),
+      instanceLock(InstanceLock::dataFolder(services.paths)),
       configuration(services, log),
       log(services, configuration),
       usbBackend(chooseHidBackend(*services.clock)),
@@ -30,6 +31,8 @@ CZKV7100App::CZKV7100App(const PlatformServices& platformServices, DialogFactory
       flushInstrumentProcedure(services, instrumentModule, quellantAPI, configuration, journal)
 {
     quellantAPI.link.setHidBackend(usbBackend.get());
+    log.setInstanceLock(&instanceLock);
+    journal.setInstanceLock(&instanceLock);
     configuration.setPeers(this);
     log.setHeaderSource(this);
     journal.setHeaderSource(this);
@@ -62,15 +65,15 @@ CZKV7100App::~CZKV7100App()
 
 bool CZKV7100App::acquireInstanceLock()
 {
-    // The per-user instance lock is taken here, before any file is touched.
-    return true;
+    // The lock was taken when the object was built, before any file was touched.
+    return instanceLock.isHeld();
 }
 
 bool CZKV7100App::InitInstance()
 {
     // A second instance would corrupt the log and race on the journal: it ends here with a box.
     if (!acquireInstanceLock()) {
-        services.messageBoxes->show(AlreadyRunningText, "Error", MbButtons::Ok, MbAnswer::Ok, MbIcon::Error);
+        services.messageBoxes->show(instanceLock.refusalText(), "Error", MbButtons::Ok, MbAnswer::Ok, MbIcon::Error);
         return false;
     }
     // The frame and the view: panes, mode 0, and the view hands the frame its schematic.

@@ -21,6 +21,7 @@
 #include "records/CConfiguration.h"
 #include "records/CDataIntegrityJournal.h"
 #include "records/CLogFile.h"
+#include "records/InstanceLock.h"
 #include "records/ConfigurationPeers.h"
 #include "records/LogHeaderSource.h"
 
@@ -32,8 +33,6 @@ public:
     // The box of the OLE failure on Windows; kept for the text, nothing here can fail that way.
     static inline const QString OleFailedText =
         QStringLiteral("OLE initialization failed.  Make sure that the OLE libraries are the correct version.");
-    static inline const QString AlreadyRunningText =
-        QStringLiteral("VexaZKV is already running for this user. Only one instance can control the instrument.");
 
     // The bundle is copied; the services it points to and the dialog factory must outlive the object.
     CZKV7100App(const PlatformServices& services, DialogFactory& dialogs);
@@ -64,6 +63,9 @@ public:
     // The platform services, copied first so that every member may hold a reference to them.
     const PlatformServices services;
     DialogFactory& dialogs;
+    // Taken before any other member exists, so that a second instance of the same user touches no file:
+    // the log and the journal refuse to write without it, and start-up ends with a box.
+    InstanceLock instanceLock;
 
     // The components, constructed in this order and destroyed in reverse. The HID backend comes before
     // the instrument model whose link uses it; the run engine comes after the model, the HPLC monitor

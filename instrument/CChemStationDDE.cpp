@@ -39,7 +39,7 @@ bool CChemStationDDE::bLookUpServiceName(const QString& instance, QString& servi
 bool CChemStationDDE::bConnect(const QString& service, const QString& topic, const QString& item)
 {
     dde.initialize([this](DdeClient::Event event) { return OnDdeEvent(event); });
-    const bool connected = dde.connect(service, topic);
+    const bool connected = dde.connect(service, topic, connectDeadline());
     if (!connected) {
         log.Log(QString::asprintf("DdeConnect Error: %d", dde.lastError()));
         dde.uninitialize();
@@ -59,8 +59,19 @@ bool CChemStationDDE::bConnectionOpen()
     return connected;
 }
 
+DdeDeadline CChemStationDDE::connectDeadline() const
+{
+    return updateDeadline ? *updateDeadline : DdeDeadline::in(DdeClient::DefaultTimeoutMs);
+}
+
 bool CChemStationDDE::bEnsureConnection()
 {
+    // A request the server left unanswered ended the conversation on the client's side; the status
+    // text stays, as after any failed request, and the conversation is opened again now.
+    if (Connected && !dde.isConnected()) {
+        dde.uninitialize();
+        Connected = 0;
+    }
     if (Connected) {
         if (!RenewalTimeout.IsExpired())
             return true;
@@ -75,12 +86,21 @@ bool CChemStationDDE::bEnsureConnection()
 
 bool CChemStationDDE::bRequestStatus()
 {
+    // One deadline for all this update asks of the server: the news, the connect and the request.
+    updateDeadline = DdeDeadline::in(DdeClient::DefaultTimeoutMs);
+    const bool result = requestStatus(*updateDeadline);
+    updateDeadline.reset();
+    return result;
+}
+
+bool CChemStationDDE::requestStatus(const DdeDeadline& deadline)
+{
     // News the server sent since the last update (it ended the conversation) is handled first, as the
     // message loop would have handed it to the callback before this update.
-    dde.processEvents();
+    dde.processEvents(deadline);
     if (!bEnsureConnection())
         return false;
-    const std::optional<QByteArray> data = dde.request(ItemName, DdeClient::TextFormat);
+    const std::optional<QByteArray> data = dde.request(ItemName, DdeClient::TextFormat, deadline);
     if (!data || data->isEmpty())
         return false; // the last status text stays
     // At most 199 bytes are taken and the last byte taken becomes the terminator, as the answer is

@@ -8,6 +8,8 @@
 
 #include <QString>
 
+#include <optional>
+
 class CConfiguration;
 class CLogFile;
 
@@ -19,6 +21,7 @@ public:
     CChemStationDDE& operator=(const CChemStationDDE&) = delete;
 
     // Makes sure a conversation is open and requests the status; true when at least one byte came.
+    // However the server behaves, the whole update is over within one request's time.
     bool bRequestStatus();
     // Opens the conversation, or renews it once the renewal timeout has run out.
     bool bEnsureConnection();
@@ -45,9 +48,13 @@ public:
 
 private:
     int OnDdeEvent(DdeClient::Event event);
+    bool requestStatus(const DdeDeadline& deadline);
+    // The update's deadline while one runs, else a request's time from now.
+    DdeDeadline connectDeadline() const;
 
     const PlatformServices& services;
     const CConfiguration& configuration;
     CLogFile& log;
     DdeClient dde;
+    std::optional<DdeDeadline> updateDeadline;
 };

@@ -71,7 +71,16 @@ bool CCommUSB::FindTheHID()
         // The ids come with the listing, so a foreign device is never opened.
         if (!matches(device))
             continue;
-        DeviceHandle = hid->open(device.path);
+        std::unique_ptr<HidDevice> opened = hid->open(device.path);
+        // A node this user may not open (no udev rule, another seat's session) is no instrument to
+        // talk to: counting it as found would have the link check answer true while nothing is
+        // exchanged.
+        if (!opened) {
+            reportUnopenable(device.path, hid->lastOpenError());
+            continue;
+        }
+        openProblems.clear();
+        DeviceHandle = std::move(opened);
         MyDeviceDetected = true;
         bNewConnection = true;
         RegisterForDeviceNotifications();
@@ -83,6 +92,20 @@ bool CCommUSB::FindTheHID()
     if (MyDeviceDetected)
         log.Log("CCommUSB::FindTheHID(): MyDeviceDetected=true");
     return MyDeviceDetected;
+}
+
+void CCommUSB::reportUnopenable(const QString& path, const QString& error)
+{
+    const QString reason = error.isEmpty() ? QStringLiteral("it cannot be opened") : error;
+    // Searched once a second and at every exchange: the line comes again only when the reason changes.
+    auto known = openProblems.find(path);
+    if (known != openProblems.end() && known->second == reason)
+        return;
+    openProblems[path] = reason;
+    log.Log(QString::asprintf("ERROR: CCommUSB::FindTheHID(): can't open the instrument at %s (%s); install the udev "
+                              "rule resources/70-vexa-instrument.rules in /etc/udev/rules.d, then unplug the "
+                              "instrument and plug it in again",
+                              qUtf8Printable(path), qUtf8Printable(reason)));
 }
 
 void CCommUSB::RegisterForDeviceNotifications()

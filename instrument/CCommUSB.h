@@ -7,6 +7,7 @@
 #include "platform/HidBackend.h"
 
 #include <array>
+#include <map>
 #include <memory>
 
 class CConfiguration;
@@ -81,6 +82,8 @@ public:
 
 private:
     bool matches(const HidDeviceInfo& device) const;
+    // Logs why the instrument at `path` cannot be opened, once per path and reason.
+    void reportUnopenable(const QString& path, const QString& error);
     void RegisterForDeviceNotifications();
     void GetDeviceCapabilities(const HidDeviceInfo& device);
     void PrepareForOverlappedTransfer();
@@ -90,4 +93,6 @@ private:
     CLogFile& log;
     const CConfiguration& configuration;
     HidBackend* hid = nullptr;
+    // The reason last logged for each instrument node that could not be opened; forgotten once one opens.
+    std::map<QString, QString> openProblems;
 };

@@ -46,6 +46,9 @@ bool CPumpProcedures::StartStrokes(int valvePosition)
     strokeState = 1;
     strokeCounter = 0;
     strokeValvePosition = valvePosition;
+    // A pump still moving would have its valve turned under it.
+    if (pump->GetSetRate() != 0.0f || !statusSinceStart())
+        pump->Stop();
     return true;
 }
 
@@ -60,6 +63,9 @@ bool CPumpProcedures::StartFlush()
 {
     flushState = 1;
     strokeCounter = 0;
+    // A flush started during a refill would turn the valve to WASTE under the moving pump.
+    if (pump->State != 0 || !statusSinceStart())
+        pump->Stop();
     return true;
 }
 
@@ -175,21 +181,19 @@ void CPumpProcedures::refill()
     startMark = api.StatusRequestCount;
 }
 
-void CPumpProcedures::stopWhileRateSet()
-{
-    if (pump->GetSetRate() != 0.0f)
-        pump->Stop();
-}
-
-void CPumpProcedures::stopWhileRunning()
-{
-    if (pump->State != 0)
-        pump->Stop();
-}
-
 bool CPumpProcedures::statusSinceStart() const
 {
     return api.bStatusSince(startMark);
+}
+
+bool CPumpProcedures::bStatusSinceStart() const
+{
+    return statusSinceStart();
+}
+
+bool CPumpProcedures::holdsMoreThan(float volume) const
+{
+    return pump->GetPosition() > volume;
 }
 
 bool CPumpProcedures::emptyOrStopped() const

@@ -51,6 +51,10 @@ public:
     bool ApplyFlow(float rate);
     bool StopDelivery();
 
+    // Whether the pump's status was asked for after this pump's last start went out; until then the
+    // status may show the pump as it was before the start.
+    bool bStatusSinceStart() const;
+
     bool bFlushSelected() const;
     // The valve is idle and reports no position: 6 is the instrument's "valve lost", 7 the model's
     // "not reported yet".
@@ -82,10 +86,9 @@ private:
     void emptyAt(float rate);
     void moveToVolume(float volume);
     void refill();
-    // STOP in the stroke machine's waits: only while a rate is commanded in the reported direction.
-    void stopWhileRateSet();
-    // STOP in the flush machine's waits: only while the pump reports a motor state.
-    void stopWhileRunning();
+    // A draw to `volume` from a bottle would dispense when the syringe already holds more: the draw is
+    // then left out, so nothing ever goes back into a reagent or flush bottle.
+    bool holdsMoreThan(float volume) const;
 
     // Whether the status the model holds was asked for after the last start command was queued, so
     // that a report read before the start went out cannot end the movement's wait.

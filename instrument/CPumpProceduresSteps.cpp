@@ -58,7 +58,7 @@ bool CPumpProcedures::StrokesStep()
         return true;
     case 5:
         if (emptyOrStopped()) {
-            stopWhileRateSet();
+            pump->Stop();
             strokeState = 6;
         }
         return true;
@@ -72,12 +72,17 @@ bool CPumpProcedures::StrokesStep()
         return true;
     case 8:
         strokeVolume = 3.0f;
+        if (holdsMoreThan(3.0f)) {
+            // The emptying stopped early: the stroke is drawn already.
+            strokeState = 10;
+            return true;
+        }
         moveToVolume(3.0f);
         strokeState = 9;
         return true;
     case 9:
         if (filledPast(3.0f, false)) {
-            stopWhileRateSet();
+            pump->Stop();
             strokeState = 10;
         }
         return true;
@@ -103,7 +108,7 @@ bool CPumpProcedures::StrokesStep()
         return true;
     case 15:
         if (emptyOrStopped()) {
-            stopWhileRateSet();
+            pump->Stop();
             strokeState = 16;
         }
         return true;
@@ -121,12 +126,16 @@ bool CPumpProcedures::StrokesStep()
         return true;
     case 19:
         strokeVolume = 1.0f;
+        if (holdsMoreThan(1.0f)) {
+            strokeState = 21;
+            return true;
+        }
         moveToVolume(1.0f);
         strokeState = 20;
         return true;
     case 20:
         if (filledPast(1.0f, false)) {
-            stopWhileRateSet();
+            pump->Stop();
             strokeState = 21;
         }
         return true;
@@ -152,7 +161,7 @@ bool CPumpProcedures::StrokesStep()
         return true;
     case 26:
         if (emptyOrStopped()) {
-            stopWhileRateSet();
+            pump->Stop();
             --strokeCounter;
             strokeState = strokeCounter == 0 ? 27 : 17;
         }
@@ -206,6 +215,11 @@ bool CPumpProcedures::PrimeAndFillStep()
         return true;
     case 18:
         strokeVolume = 3.0f;
+        if (holdsMoreThan(3.0f)) {
+            // The emptying stopped early: the stroke is drawn already.
+            fillState = 12;
+            return true;
+        }
         moveToVolume(3.0f);
         fillState = 19;
         return true;
@@ -251,6 +265,10 @@ bool CPumpProcedures::PrimeAndFillStep()
         return true;
     case 28:
         strokeVolume = 1.0f;
+        if (holdsMoreThan(1.0f)) {
+            fillState = 22;
+            return true;
+        }
         moveToVolume(1.0f);
         fillState = 29;
         return true;
@@ -300,6 +318,11 @@ bool CPumpProcedures::PrimeAndFillStep()
             fillState = 38;
         return true;
     case 38:
+        if (holdsMoreThan(targetVolume)) {
+            // Nothing to draw: the syringe holds the target already.
+            fillState = 40;
+            return true;
+        }
         moveToVolume(targetVolume);
         fillState = 39;
         return true;
@@ -347,7 +370,7 @@ bool CPumpProcedures::FlushStep()
         return true;
     case 5:
         if (emptyOrStopped()) {
-            stopWhileRunning();
+            pump->Stop();
             flushState = 6;
         }
         return true;
@@ -373,7 +396,7 @@ bool CPumpProcedures::FlushStep()
         return true;
     case 31:
         if (fullOrStopped()) {
-            stopWhileRunning();
+            pump->Stop();
             flushState = 34;
         }
         return true;

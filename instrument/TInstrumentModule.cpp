@@ -100,9 +100,15 @@ bool TInstrumentModule::bEnable()
     return true;
 }
 
-void TInstrumentModule::stopIfMoving(cPump& pump)
+bool TInstrumentModule::pumpMayBeMoving(const cPump& pump, const CPumpProcedures& procedures)
 {
-    if (pump.GetSetRate() > 0.0f)
+    // A status asked for before the pump's last start still shows it as it was before the start.
+    return pump.GetSetRate() > 0.0f || !procedures.bStatusSinceStart();
+}
+
+void TInstrumentModule::stopIfMoving(cPump& pump, const CPumpProcedures& procedures)
+{
+    if (pumpMayBeMoving(pump, procedures))
         pump.Stop();
 }
 
@@ -111,8 +117,8 @@ bool TInstrumentModule::bDisable()
     bInstrumentEnabled = false;
     api.column.bTemperatureControlOff();
     api.reactor.bTemperatureControlOff();
-    stopIfMoving(api.pump1);
-    stopIfMoving(api.pump2);
+    stopIfMoving(api.pump1, Pump1Procedures);
+    stopIfMoving(api.pump2, Pump2Procedures);
     if (api.column.bCoolingFanOn) {
         api.column.CoolingFanOff();
         api.column.CloseDoor();
@@ -313,15 +319,19 @@ bool TInstrumentModule::StartEmptyPump(int pump)
 
 bool TInstrumentModule::StartEmptyBothPumps()
 {
+    // On a one-pump instrument pump 2's machine would wait for ever for the absent valve 2.
     Pump1Procedures.StartEmpty();
-    Pump2Procedures.StartEmpty();
+    if (bSinglePumpSystem())
+        Pump2Procedures.Park();
+    else
+        Pump2Procedures.StartEmpty();
     return true;
 }
 
 bool TInstrumentModule::EmptyPumpsStep()
 {
     const bool first = Pump1Procedures.EmptyStep(configuration.RefillSpeed);
-    const bool second = Pump2Procedures.EmptyStep(configuration.RefillSpeed);
+    const bool second = !bSinglePumpSystem() && Pump2Procedures.EmptyStep(configuration.RefillSpeed);
     return first || second;
 }
 

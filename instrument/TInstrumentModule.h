@@ -118,8 +118,11 @@ private:
     bool topUpsDone();
     void startDeliveries();
     void stopDeliveries();
-    // Stops a pump that the instrument reports moving.
-    static void stopIfMoving(cPump& pump);
+    // Whether the instrument may be moving `pump`: it reports a rate, or its status was asked for before
+    // the procedures last started it.
+    static bool pumpMayBeMoving(const cPump& pump, const CPumpProcedures& procedures);
+    // Stops a pump that may be moving.
+    static void stopIfMoving(cPump& pump, const CPumpProcedures& procedures);
     // The steps during a run (state 35).
     void runStep();
     void applyPumpTimetable(qint64 e);

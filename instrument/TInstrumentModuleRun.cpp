@@ -123,8 +123,8 @@ void TInstrumentModule::finishSequence()
     restoreOvenAfterCooling();
     bTempRamping = false;
     // Both pumps, also on a one-pump instrument.
-    stopIfMoving(api.pump1);
-    stopIfMoving(api.pump2);
+    stopIfMoving(api.pump1, Pump1Procedures);
+    stopIfMoving(api.pump2, Pump2Procedures);
     logLine("#bRun(): Sequence finished, " + CurrentSequence.SequenceName);
     journal.JournalWriteLine(QString::asprintf("Sequence %s stopped.", qUtf8Printable(CurrentSequence.SequenceName)));
 }
@@ -153,9 +153,13 @@ void TInstrumentModule::applyColumnTimetable(qint64 e)
 
 bool TInstrumentModule::flushPumpsStillMoving() const
 {
-    if (api.pump1.GetSetRate() * api.pump1.GetPosition() > 0.0f)
+    // A status asked for before a delivery started cannot tell that the pump has stopped.
+    auto moving = [](const cPump& pump, const CPumpProcedures& procedures) {
+        return pump.GetSetRate() * pump.GetPosition() > 0.0f || !procedures.bStatusSinceStart();
+    };
+    if (moving(api.pump1, Pump1Procedures))
         return true;
-    return !bSinglePumpSystem() && api.pump2.GetSetRate() * api.pump2.GetPosition() > 0.0f;
+    return !bSinglePumpSystem() && moving(api.pump2, Pump2Procedures);
 }
 
 void TInstrumentModule::runStep()

@@ -3,9 +3,7 @@
 
 #include "platform/DdeError.h"
 
-#include <algorithm>
 #include <cerrno>
-#include <chrono>
 #include <unistd.h>
 
 DdeClient::DdeClient(DdeDirectory directory) : folder(std::move(directory)) {}
@@ -30,15 +28,25 @@ bool DdeClient::initialize(Callback cb)
 
 void DdeClient::uninitialize()
 {
-    if (socket.isOpen())
-        socket.send(DdeFrame {DdeFrame::Terminate, 0, {}});
+    sendTerminate();
     endConversation();
     pending.clear();
     callback = nullptr;
     initialized = false;
 }
 
+void DdeClient::sendTerminate()
+{
+    if (socket.isOpen())
+        socket.send(DdeFrame {DdeFrame::Terminate, 0, {}}, DdeDeadline::in(0));
+}
+
 bool DdeClient::connect(const QString& service, const QString& topic, int timeoutMs)
+{
+    return connect(service, topic, DdeDeadline::in(timeoutMs));
+}
+
+bool DdeClient::connect(const QString& service, const QString& topic, const DdeDeadline& deadline)
 {
     if (!initialized) {
         error = DdeError::NotInitialized;
@@ -51,10 +59,12 @@ bool DdeClient::connect(const QString& service, const QString& topic, int timeou
         return false;
     }
     int socketError = 0;
-    if (!socket.connectTo(path, socketError)) {
-        // Nobody listening, no such file or a stale one: there is simply no server of that name.
+    if (!socket.connectTo(path, socketError, deadline)) {
+        // Nobody listening, no such file or a stale one, or a server that takes no more clients (its
+        // backlog is full, or the connect did not complete in time): there is no server to talk to.
         const bool absent = socketError == ENOENT || socketError == ECONNREFUSED || socketError == ENOTDIR
-            || socketError == EACCES || socketError == ENAMETOOLONG;
+            || socketError == EACCES || socketError == ENAMETOOLONG || socketError == EAGAIN
+            || socketError == ETIMEDOUT;
         error = absent ? DdeError::NoConversation : DdeError::SystemError;
         return false;
     }
@@ -66,13 +76,14 @@ bool DdeClient::connect(const QString& service, const QString& topic, int timeou
         return false;
     }
     const quint32 transaction = nextTransaction++;
-    if (!socket.send(DdeFrame {DdeFrame::Connect, transaction, {service.toUtf8(), topic.toUtf8()}})) {
+    if (socket.send(DdeFrame {DdeFrame::Connect, transaction, {service.toUtf8(), topic.toUtf8()}}, deadline)
+        != DdeSocket::Sent::Whole) {
         endConversation();
         error = DdeError::NoConversation;
         return false;
     }
     DdeFrame answer;
-    const DdeSocket::Result result = socket.receive(answer, timeoutMs);
+    const DdeSocket::Result result = socket.receive(answer, deadline);
     if (result != DdeSocket::Result::Frame || answer.type != DdeFrame::ConnectAck
         || answer.transaction != transaction) {
         endConversation();
@@ -87,7 +98,7 @@ bool DdeClient::disconnect()
 {
     if (!socket.isOpen())
         return false;
-    socket.send(DdeFrame {DdeFrame::Terminate, 0, {}});
+    sendTerminate();
     endConversation();
     return true;
 }
@@ -114,25 +125,42 @@ DdeClient::Handled DdeClient::handleUnasked(const DdeFrame& frame)
     }
 }
 
-void DdeClient::deliverEvents()
+void DdeClient::deliverEvents(const DdeDeadline& deadline)
 {
     // Called last in every public call, so the callback may end or restart the conversation.
     while (!pending.empty()) {
         const Event event = pending.front();
-        pending.erase(pending.begin());
+        pending.pop_front();
+        // Advise data that cannot be handled before the deadline is not taken: a server that sends it
+        // faster than it can be handled gets no acknowledgement for the surplus.
+        if (event == Event::AdviseData && deadline.passed())
+            continue;
         // A copy, so a callback that uninitializes the client does not destroy itself while it runs.
         const Callback current = callback;
         const int answer = current ? current(event) : 0;
-        if (event == Event::AdviseData && answer != 0 && socket.isOpen())
-            socket.send(DdeFrame {DdeFrame::Ack, 0, {}});
+        if (event == Event::AdviseData && answer != 0 && socket.isOpen()) {
+            const DdeSocket::Sent sent = socket.send(DdeFrame {DdeFrame::Ack, 0, {}}, deadline);
+            if (sent == DdeSocket::Sent::Closed) {
+                endConversation();
+                pending.push_back(Event::Disconnect);
+            } else if (sent == DdeSocket::Sent::Timeout) {
+                // A server that floods us and takes nothing back: the conversation cannot go on.
+                endConversation();
+            }
+        }
     }
 }
 
 void DdeClient::processEvents()
 {
+    processEvents(DdeDeadline::in(DefaultTimeoutMs));
+}
+
+void DdeClient::processEvents(const DdeDeadline& deadline)
+{
     while (socket.isOpen()) {
         DdeFrame frame;
-        const DdeSocket::Result result = socket.receive(frame, 0);
+        const DdeSocket::Result result = socket.receive(frame, DdeDeadline::in(0));
         if (result == DdeSocket::Result::Timeout)
             break;
         if (result != DdeSocket::Result::Frame) {
@@ -141,11 +169,20 @@ void DdeClient::processEvents()
             break;
         }
         handleUnasked(frame);
+        // No request is waiting: each piece of news is handled as it comes, as a message loop would.
+        deliverEvents(deadline);
+        if (deadline.passed())
+            break;
     }
-    deliverEvents();
+    deliverEvents(deadline);
 }
 
 std::optional<QByteArray> DdeClient::request(const QString& item, quint32 format, int timeoutMs)
+{
+    return request(item, format, DdeDeadline::in(timeoutMs));
+}
+
+std::optional<QByteArray> DdeClient::request(const QString& item, quint32 format, const DdeDeadline& deadline)
 {
     if (!socket.isOpen()) {
         error = DdeError::NoConversation;
@@ -153,22 +190,27 @@ std::optional<QByteArray> DdeClient::request(const QString& item, quint32 format
     }
     const quint32 transaction = nextTransaction++;
     std::optional<QByteArray> data;
-    if (!socket.send(DdeFrame {DdeFrame::Request, transaction, {DdeFrame::number(format), item.toUtf8()}})) {
+    const DdeSocket::Sent sent =
+        socket.send(DdeFrame {DdeFrame::Request, transaction, {DdeFrame::number(format), item.toUtf8()}}, deadline);
+    if (sent != DdeSocket::Sent::Whole) {
         endConversation();
-        pending.push_back(Event::Disconnect);
-        error = DdeError::ServerDied;
-        deliverEvents();
+        if (sent == DdeSocket::Sent::Closed) {
+            pending.push_back(Event::Disconnect);
+            error = DdeError::ServerDied;
+        } else {
+            // The server stopped reading; what went out of the request cannot be taken back.
+            error = DdeError::DataTimeout;
+        }
+        deliverEvents(deadline);
         return std::nullopt;
     }
-    // The whole request waits at most `timeoutMs`, however many stale frames come in between.
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    // The whole request waits until the deadline at most, however many stale frames come in between.
     for (;;) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-            deadline - std::chrono::steady_clock::now());
         DdeFrame frame;
-        const DdeSocket::Result result = socket.receive(frame, static_cast<int>(std::max<qint64>(0, left.count())));
+        const DdeSocket::Result result = socket.receive(frame, deadline);
         if (result == DdeSocket::Result::Timeout) {
             error = DdeError::DataTimeout;
+            endConversation();
             break;
         }
         if (result != DdeSocket::Result::Frame) {
@@ -196,7 +238,13 @@ std::optional<QByteArray> DdeClient::request(const QString& item, quint32 format
             error = DdeError::ServerDied;
             break;
         }
+        if (deadline.passed()) {
+            // A server that keeps sending other things gives no answer in time either.
+            error = DdeError::DataTimeout;
+            endConversation();
+            break;
+        }
     }
-    deliverEvents();
+    deliverEvents(deadline);
     return data;
 }

@@ -1,8 +1,10 @@
 // The client side of the DDE stand-in: one conversation with a server found by its service name, text
 // requests with a bounded wait, and a callback for what the server does on its own (ending the
-// conversation, advise data), delivered on the caller's thread inside the client's calls.
+// conversation, advise data), delivered on the caller's thread inside the client's calls. No call holds
+// the thread past its deadline, however the server behaves.
 #pragma once
 
+#include "platform/DdeDeadline.h"
 #include "platform/DdeDirectory.h"
 #include "platform/DdeSocket.h"
 
@@ -11,7 +13,7 @@
 
 #include <functional>
 #include <optional>
-#include <vector>
+#include <deque>
 
 #include <sys/types.h>
 
@@ -41,21 +43,29 @@ public:
     bool isInitialized() const { return initialized; }
 
     // Opens the conversation; false with `lastError` set (NoConversation when nobody serves the name
-    // and topic, a server of another user included). A conversation already open is ended first.
+    // and topic, a server of another user included, or when the server takes no more clients). A
+    // conversation already open is ended first.
     bool connect(const QString& service, const QString& topic, int timeoutMs = DefaultTimeoutMs);
+    bool connect(const QString& service, const QString& topic, const DdeDeadline& deadline);
     // Ends the conversation from this side; true when one was open.
     bool disconnect();
     bool isConnected() const { return socket.isOpen(); }
 
     // Asks for `item` in `format` and waits at most `timeoutMs` for the answer. Nothing on failure,
-    // with `lastError` set.
+    // with `lastError` set. A request the server does not answer in time (DataTimeout) ends the
+    // conversation, without a callback: a server that stopped answering or reading is talked to anew
+    // at the next connect, and an answer that comes late can never be taken for a later request's.
     std::optional<QByteArray> request(const QString& item, quint32 format = TextFormat,
                                       int timeoutMs = DefaultTimeoutMs);
+    std::optional<QByteArray> request(const QString& item, quint32 format, const DdeDeadline& deadline);
 
-    // Handles what the server sent without being asked, without waiting: a closed conversation is
-    // reported through the callback as a disconnect. The program calls it where a message loop
-    // would have delivered the same news.
+    // Handles what the server sent without being asked, without waiting and at most until the
+    // deadline (a server that keeps sending is left for the next call; advise data that cannot be
+    // handled in time is not taken): a closed conversation is reported through the callback as a
+    // disconnect. The program calls it where a message loop would
+    // have delivered the same news.
     void processEvents();
+    void processEvents(const DdeDeadline& deadline);
 
     int lastError() const { return error; }
     void setPeerCheck(PeerCheck check) { peerCheck = std::move(check); }
@@ -68,7 +78,9 @@ private:
     enum class Handled { Kept, Other, Ended };
     Handled handleUnasked(const DdeFrame& frame);
     void endConversation();
-    void deliverEvents();
+    void deliverEvents(const DdeDeadline& deadline);
+    // A courtesy to the server that must not wait: closing the socket tells it as well.
+    void sendTerminate();
 
     DdeDirectory folder;
     DdeSocket socket;
@@ -77,5 +89,5 @@ private:
     bool initialized = false;
     int error = 0;
     quint32 nextTransaction = 1;
-    std::vector<Event> pending;
+    std::deque<Event> pending;
 };

@@ -3,6 +3,8 @@
 
 #include <QtEndian>
 
+#include <algorithm>
+
 namespace {
 void appendU32(QByteArray& out, quint32 value)
 {
@@ -55,6 +57,16 @@ QByteArray DdeFrame::encode() const
     appendU32(out, static_cast<quint32>(body.size()));
     out.append(body);
     return out;
+}
+
+qsizetype DdeFrame::bytesMissing(const QByteArray& buffer)
+{
+    if (buffer.size() < 4)
+        return 4 - buffer.size();
+    const quint32 length = readU32(buffer.constData());
+    if (length < 5 || length > MaxLength)
+        return 0;
+    return std::max<qsizetype>(0, 4 + qsizetype(length) - buffer.size());
 }
 
 DdeFrame::Parse DdeFrame::takeFrom(QByteArray& buffer, DdeFrame& frame)

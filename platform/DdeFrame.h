@@ -30,6 +30,9 @@ struct DdeFrame {
     enum class Parse { Complete, Incomplete, Malformed };
     // Takes one frame from the front of `buffer` when it is there whole, removing its bytes.
     static Parse takeFrom(QByteArray& buffer, DdeFrame& frame);
+    // How many more bytes the frame at the front of `buffer` needs to be whole; 0 when it is whole or
+    // its length already shows it is not ours.
+    static qsizetype bytesMissing(const QByteArray& buffer);
 
     // Field helpers: a text travels as UTF-8, a number as a little-endian u32.
     static QByteArray number(quint32 value);

@@ -45,7 +45,8 @@ bool DdeServer::listen(const QString& service, QString& problem)
         }
         DdeSocket probe;
         int error = 0;
-        if (probe.connectTo(path, error)) {
+        // A server whose backlog is full is alive all the same.
+        if (probe.connectTo(path, error) || error == EAGAIN) {
             problem = "the service is already served";
             return false;
         }
@@ -62,7 +63,7 @@ bool DdeServer::listen(const QString& service, QString& problem)
     address.sun_family = AF_UNIX;
     std::memcpy(address.sun_path, encoded.constData(), static_cast<size_t>(encoded.size()));
     if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0
-        || ::chmod(encoded.constData(), 0600) != 0 || ::listen(fd, 16) != 0) {
+        || ::chmod(encoded.constData(), 0600) != 0 || ::listen(fd, std::max(0, backlog)) != 0) {
         problem = QString::fromLocal8Bit(std::strerror(errno));
         ::unlink(encoded.constData());
         return false;
@@ -108,16 +109,22 @@ bool DdeServer::handle(Conversation& c, const DdeFrame& frame)
             return false;
         }
         c.topic = topic;
-        emitEvent("connected " + topic);
         c.socket.send(DdeFrame {DdeFrame::ConnectAck, frame.transaction, {}});
         if (!adviseData.isEmpty())
             c.socket.send(DdeFrame {DdeFrame::Advise, 0, {DdeFrame::number(1), QByteArray(), adviseData}});
-        return true;
+        // A flood starts with the acknowledgement, before the client can ask anything.
+        const bool open = floodData.isEmpty() || flood(c);
+        // Told once what follows the acknowledgement is on its way, so a test that saw it finds it there.
+        emitEvent("connected " + topic);
+        return open;
     }
     case DdeFrame::Request: {
         quint32 format = 0;
         if (c.topic.isEmpty() || frame.fields.size() != 2 || !DdeFrame::toNumber(frame.fields[0], format))
             return false;
+        // A flooding server is too busy streaming to answer.
+        if (!floodData.isEmpty())
+            return true;
         const std::optional<QByteArray> data =
             handlers.answer ? handlers.answer(c.topic, frame.text(1), format, frame.transaction) : std::nullopt;
         if (data)
@@ -136,29 +143,47 @@ bool DdeServer::handle(Conversation& c, const DdeFrame& frame)
         emitEvent("terminated");
         return false;
     case DdeFrame::Ack:
-        emitEvent("acked");
+        // Under a flood every advise may be acknowledged: too many to tell.
+        if (floodData.isEmpty())
+            emitEvent("acked");
         return true;
     default:
         return false; // a client does not send the server's frames
     }
 }
 
+bool DdeServer::flood(Conversation& c)
+{
+    // A few frames ahead of what the socket takes, so the stream never pauses.
+    while (c.outgoing.size() < 64 * 1024)
+        c.outgoing += DdeFrame {DdeFrame::Advise, 0, {DdeFrame::number(1), QByteArray(), floodData}}.encode();
+    return c.socket.sendAvailable(c.outgoing);
+}
+
 bool DdeServer::serveOnce(int timeoutMs)
 {
     if (!listener.isOpen())
         return false;
+    std::vector<Conversation*> over;
     std::vector<pollfd> fds;
-    fds.push_back({listener.fd(), POLLIN, 0});
-    for (const auto& c : conversations)
-        fds.push_back({c->socket.fd(), POLLIN, 0});
+    // A server that does not accept leaves its listener alone: clients queue up in the backlog.
+    fds.push_back({accepting ? listener.fd() : -1, POLLIN, 0});
+    for (const auto& c : conversations) {
+        const bool connected = !c->topic.isEmpty();
+        if (connected && !floodData.isEmpty() && !flood(*c))
+            over.push_back(c.get());
+        short events = connected && !readingAfterConnect ? 0 : POLLIN;
+        if (!c->outgoing.isEmpty())
+            events |= POLLOUT;
+        fds.push_back({c->socket.fd(), events, 0});
+    }
     const int rc = ::poll(fds.data(), fds.size(), timeoutMs);
-    if (rc <= 0)
+    if (rc <= 0 && over.empty())
         return true;
 
     // Conversations first (by index into the list polled), then new clients.
-    std::vector<Conversation*> over;
     for (size_t i = 1; i < fds.size(); ++i) {
-        if (fds[i].revents == 0)
+        if ((fds[i].revents & ~POLLOUT) == 0 || !(fds[i].events & POLLIN))
             continue;
         Conversation& c = *conversations[i - 1];
         for (;;) {
@@ -175,12 +200,15 @@ bool DdeServer::serveOnce(int timeoutMs)
                 over.push_back(&c);
                 break;
             }
+            // Once connected, a server that stops reading reads nothing more.
+            if (!c.topic.isEmpty() && !readingAfterConnect)
+                break;
         }
     }
     std::erase_if(conversations, [&](const std::unique_ptr<Conversation>& c) {
         return std::find(over.begin(), over.end(), c.get()) != over.end();
     });
-    if (fds[0].revents & POLLIN)
+    if (accepting && (fds[0].revents & POLLIN))
         accept();
     return true;
 }

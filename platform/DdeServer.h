@@ -45,6 +45,15 @@ public:
     int dropAfterAnswers = 0;
     // Sent as advise data right after a connect is accepted (nothing when empty).
     QByteArray adviseData;
+    // Clients that may wait to be accepted; set before listen.
+    int backlog = 16;
+    // A server gone wrong, for the tests: one that takes no more clients (they wait in the backlog,
+    // and once it is full a connect fails), one that reads nothing after a conversation's connect, and
+    // one that sends advise data without pause to every conversation once it is connected (and answers
+    // no request).
+    bool accepting = true;
+    bool readingAfterConnect = true;
+    QByteArray floodData;
 
     int conversationCount() const { return static_cast<int>(conversations.size()); }
 
@@ -53,7 +62,10 @@ private:
         DdeSocket socket;
         QString topic;
         int answers = 0;
+        QByteArray outgoing; // flood bytes the client has not taken yet
     };
+    // Keeps a flooded conversation's socket full; false when the client is gone.
+    bool flood(Conversation& conversation);
     void accept();
     // False when the conversation is over.
     bool handle(Conversation& conversation, const DdeFrame& frame);

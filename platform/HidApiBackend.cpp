@@ -1,7 +1,12 @@
 // hidapi (hidraw) behind the HID backend interface.
 #include "platform/HidApiBackend.h"
 
+#include "platform/HidApiDevice.h"
+
 #include <hidapi/hidapi.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace {
 
@@ -26,42 +31,6 @@ QString fromWide(const wchar_t* text)
 {
     return text ? QString::fromWCharArray(text) : QString();
 }
-
-// One open hidraw node. hidraw takes the report id as the first byte of a write and hands input
-// reports of an instrument without numbered reports over without it.
-class HidApiDevice : public HidDevice {
-public:
-    explicit HidApiDevice(hid_device* device) : device(device) {}
-    ~HidApiDevice() override { hid_close(device); }
-    HidApiDevice(const HidApiDevice&) = delete;
-    HidApiDevice& operator=(const HidApiDevice&) = delete;
-
-    int write(const unsigned char* report, int length) override
-    {
-        if (report == nullptr || length <= 0)
-            return -1;
-        return hid_write(device, report, size_t(length));
-    }
-
-    HidReadStatus read(unsigned char* buffer, int length, int timeoutMs, int& received) override
-    {
-        received = 0;
-        if (buffer == nullptr || length < 2)
-            return HidReadStatus::Error;
-        // The payload goes behind byte 0, which stays the report id 0.
-        buffer[0] = 0;
-        const int n = hid_read_timeout(device, buffer + 1, size_t(length - 1), timeoutMs);
-        if (n < 0)
-            return HidReadStatus::Error;
-        if (n == 0)
-            return HidReadStatus::Timeout;
-        received = n + 1;
-        return HidReadStatus::Ok;
-    }
-
-private:
-    hid_device* device;
-};
 
 } // namespace
 
@@ -93,10 +62,20 @@ std::vector<HidDeviceInfo> HidApiBackend::enumerate()
 
 std::unique_ptr<HidDevice> HidApiBackend::open(const QString& path)
 {
-    if (!initialised || path.isEmpty())
+    openError.clear();
+    if (!initialised || path.isEmpty()) {
+        openError = QStringLiteral("the HID library did not start");
         return nullptr;
+    }
+    errno = 0;
     hid_device* device = hid_open_path(path.toUtf8().constData());
-    if (device == nullptr)
+    if (device == nullptr) {
+        // The library fails on the node's own open(2): its errno says why (no access, gone, busy).
+        const int error = errno;
+        openError = error != 0 ? QString::fromLocal8Bit(std::strerror(error)) : fromWide(hid_error(nullptr));
+        if (openError.isEmpty())
+            openError = QStringLiteral("it cannot be opened");
         return nullptr;
+    }
     return std::make_unique<HidApiDevice>(device);
 }

@@ -15,7 +15,9 @@ public:
     // own filter takes a vendor id of 0 for any vendor). Report lengths are 65: the library cannot tell.
     std::vector<HidDeviceInfo> enumerate() override;
     std::unique_ptr<HidDevice> open(const QString& path) override;
+    QString lastOpenError() const override { return openError; }
 
 private:
     bool initialised;
+    QString openError;
 };

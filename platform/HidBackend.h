@@ -29,7 +29,7 @@ public:
     // Writes one output report; returns the bytes written, or -1 on failure.
     virtual int write(const unsigned char* report, int length) = 0;
     // Reads one input report into `buffer` (byte 0 the report id) within `timeoutMs`. On Ok, `received`
-    // is the number of bytes stored, report id included. A time-out never waits in a simulated device.
+    // is the number of bytes stored, report id included.
     virtual HidReadStatus read(unsigned char* buffer, int length, int timeoutMs, int& received) = 0;
 };
 
@@ -40,4 +40,7 @@ public:
     virtual std::vector<HidDeviceInfo> enumerate() = 0;
     // Opens the device at `path`; null when it cannot be opened.
     virtual std::unique_ptr<HidDevice> open(const QString& path) = 0;
+    // Why the last open failed, in the system's words ("Permission denied"); empty when it did not
+    // fail or the backend cannot tell.
+    virtual QString lastOpenError() const { return {}; }
 };

@@ -50,7 +50,12 @@ void VirtualScheduler::advance(qint64 ms)
         Timer& t = it->second;
         if (t.dueMs > clock.utcMilliseconds())
             clock.setUtcMilliseconds(t.dueMs);
+        // A timer that fell behind (a callback held the thread, as a read waiting on a silent device
+        // does) fires once and goes on from now, as window and Qt timers do; it does not fire once for
+        // every period it missed.
         t.dueMs += t.periodMs;
+        if (t.dueMs < clock.utcMilliseconds())
+            t.dueMs = clock.utcMilliseconds() + t.periodMs;
         Callback callback = t.callback; // the callback may stop or restart its own timer
         callback();
     }
@@ -60,10 +65,12 @@ void VirtualScheduler::advance(qint64 ms)
 
 bool VirtualScheduler::advanceUntil(const std::function<bool()>& predicate, qint64 limitMs, qint64 stepMs)
 {
-    for (qint64 spent = 0; spent < limitMs; spent += stepMs) {
+    // The limit is on the clock: time a callback spent (a nested wait, a read that timed out) counts.
+    const qint64 end = clock.utcMilliseconds() + std::max<qint64>(0, limitMs);
+    while (clock.utcMilliseconds() < end) {
         if (predicate())
             return true;
-        advance(stepMs);
+        advance(std::min(std::max<qint64>(1, stepMs), end - clock.utcMilliseconds()));
     }
     return predicate();
 }

@@ -17,9 +17,11 @@ public:
     bool isTimerActive(const void* owner, int id) const override;
 
     // Moves the clock forward by `ms`, firing due timers. A callback may start and stop timers and may
-    // itself advance the scheduler (a modal box that keeps the ticks running); time never goes back.
+    // itself advance the scheduler (a modal box that keeps the ticks running) or the clock (a call that
+    // holds the thread); time never goes back. A timer the clock left behind by more than its period
+    // fires once, then keeps its period from that moment.
     void advance(qint64 ms);
-    // Fires due timers until `predicate` holds or `limitMs` of virtual time have passed; true when it held.
+    // Fires due timers until `predicate` holds or the clock has moved `limitMs` on; true when it held.
     bool advanceUntil(const std::function<bool()>& predicate, qint64 limitMs, qint64 stepMs = 50);
     int activeTimerCount() const { return static_cast<int>(timers.size()); }
 

@@ -29,11 +29,21 @@ QString text16(const SimReport::Bytes& r)
 
 } // namespace
 
-void CommandHistory::add(qint64 atMs, const SimReport::Bytes& report, bool carriedOut, bool answered)
+void CommandHistory::add(qint64 atMs, const SimReport::Bytes& report, bool carriedOut, bool answered,
+                         const QString& violation, bool late)
 {
     if (items.size() >= Limit)
         items.pop_front();
-    items.push_back({atMs, report[1], describe(report), carriedOut, answered, report});
+    items.push_back({atMs, report[1], describe(report), carriedOut, answered, report, violation, late});
+    if (!violation.isEmpty())
+        violationLines << items.back().text + QStringLiteral(": ") + violation;
+}
+
+QStringList CommandHistory::takeViolations()
+{
+    QStringList taken;
+    taken.swap(violationLines);
+    return taken;
 }
 
 QStringList CommandHistory::lines(bool withRequests) const

@@ -17,12 +17,17 @@ public:
         bool carriedOut = true;   // false while the instrument was silent
         bool answered = true;     // false when no answer went back
         SimReport::Bytes report {};
+        QString violation;        // why the protocol does not allow this command; empty when it does
+        bool late = false;        // the answer went back after the read's limit
     };
 
     // Keeps the newest entries only, so that a run of many hours stays small.
     static constexpr size_t Limit = 200000;
 
-    void add(qint64 atMs, const SimReport::Bytes& report, bool carriedOut, bool answered);
+    void add(qint64 atMs, const SimReport::Bytes& report, bool carriedOut, bool answered,
+             const QString& violation = QString(), bool late = false);
+    // Forgets the entries; the protocol violations stay until taken, so that a test that clears the
+    // history to look at one step still fails on what came before.
     void clear() { items.clear(); }
 
     const std::deque<Entry>& entries() const { return items; }
@@ -33,6 +38,10 @@ public:
     QStringList linesWithCode(int code) const;
     int count(int code) const;
 
+    // Every protocol violation received since the last take, as "<decoded line>: <why>".
+    const QStringList& violations() const { return violationLines; }
+    QStringList takeViolations();
+
     // True for the codes that only ask the instrument something.
     static bool isRequest(int code);
     // One readable line for a received report.
@@ -40,4 +49,5 @@ public:
 
 private:
     std::deque<Entry> items;
+    QStringList violationLines;
 };

@@ -56,11 +56,19 @@ std::vector<HidDeviceInfo> SimulatedHidBackend::enumerate()
 
 std::unique_ptr<HidDevice> SimulatedHidBackend::open(const QString& path)
 {
-    if (!sim.pluggedIn())
+    openError.clear();
+    if (!sim.pluggedIn()) {
+        openError = QStringLiteral("No such device");
         return nullptr;
+    }
+    if (sim.accessDeniedToDevice() && (path == InstrumentPath || path == WrongProductPath)) {
+        openError = QStringLiteral("Permission denied");
+        return nullptr;
+    }
     if (path == InstrumentPath)
         return std::make_unique<SimulatedHidDevice>(sim, false);
     if (path == WrongProductPath && sim.wrongProductDevicePresent())
         return std::make_unique<SimulatedHidDevice>(sim, true);
+    openError = QStringLiteral("No such device");
     return nullptr;
 }

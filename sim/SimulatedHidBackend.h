@@ -25,6 +25,7 @@ public:
 
     std::vector<HidDeviceInfo> enumerate() override;
     std::unique_ptr<HidDevice> open(const QString& path) override;
+    QString lastOpenError() const override { return openError; }
 
     SimulatedInstrument& instrument() { return sim; }
 
@@ -33,4 +34,5 @@ private:
 
     std::unique_ptr<SimulatedInstrument> owned;
     SimulatedInstrument& sim;
+    QString openError;
 };

@@ -32,14 +32,25 @@ int SimulatedHidDevice::write(const unsigned char* report, int length)
 
 HidReadStatus SimulatedHidDevice::read(unsigned char* buffer, int length, int timeoutMs, int& received)
 {
-    (void)timeoutMs; // nothing ever arrives later: a missing answer is a time-out at once
     received = 0;
     if (!alive() || buffer == nullptr || length <= 0)
         return HidReadStatus::Error;
-    if (pending.empty())
+    // An answer that came late is ahead of those that followed it; the wrong-product device never
+    // answers at all.
+    std::optional<SimReport::Bytes> answer;
+    if (!wrongProduct)
+        answer = instrument.takeArrivedLateAnswer();
+    if (!answer && !pending.empty()) {
+        answer = pending.front();
+        pending.pop_front();
+    }
+    instrument.readPassed();
+    if (!answer) {
+        // Nothing comes: the read waits out its limit, as on the wire.
+        instrument.spendReadWait(timeoutMs);
         return HidReadStatus::Timeout;
+    }
     received = std::min(length, SimReport::Length);
-    std::memcpy(buffer, pending.front().data(), size_t(received));
-    pending.pop_front();
+    std::memcpy(buffer, answer->data(), size_t(received));
     return HidReadStatus::Ok;
 }

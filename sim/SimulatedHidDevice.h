@@ -1,5 +1,6 @@
 // An open handle on a simulated HID device: writes hand the report to the simulated instrument, reads
-// return its answer at once (or a time-out at once when there is none).
+// return its answer at once; a read with nothing to return waits out its limit (through the
+// instrument's read-wait hook) and times out.
 #pragma once
 
 #include "platform/HidBackend.h"

@@ -1,6 +1,7 @@
 // The simulated instrument: command handling, answers and the motion between exchanges.
 #include "sim/SimulatedInstrument.h"
 
+#include "sim/ProtocolRules.h"
 #include "sim/SimProtocol.h"
 
 #include <algorithm>
@@ -137,18 +138,50 @@ double SimulatedInstrument::coolingTimeConstant() const
 std::optional<SimReport::Bytes> SimulatedInstrument::exchange(const SimReport::Bytes& report)
 {
     sync();
+    // Judged before it is carried out, against the syringes as they stand when it arrives.
+    ProtocolRules::Facts facts;
+    facts.syringeMl[0] = pumps[0].volume();
+    facts.syringeMl[1] = pumps[1].volume();
+    facts.onePump = onePump;
+    const QString violation = ProtocolRules::violation(report, facts);
     if (silent) {
-        received.add(clock.utcMilliseconds(), report, false, false);
+        received.add(clock.utcMilliseconds(), report, false, false, violation);
         return std::nullopt;
     }
     const SimReport::Bytes out = answer(report);
     const bool answered = answersToLose <= 0;
     if (!answered)
         --answersToLose;
-    received.add(clock.utcMilliseconds(), report, true, answered);
-    if (!answered)
+    const bool late = answered && answersToDelay > 0;
+    if (late) {
+        --answersToDelay;
+        lateAnswers.push_back({out, false});
+    }
+    received.add(clock.utcMilliseconds(), report, true, answered, violation, late);
+    if (!answered || late)
         return std::nullopt;
     return out;
+}
+
+std::optional<SimReport::Bytes> SimulatedInstrument::takeArrivedLateAnswer()
+{
+    if (lateAnswers.empty() || !lateAnswers.front().arrived)
+        return std::nullopt;
+    const SimReport::Bytes report = lateAnswers.front().report;
+    lateAnswers.pop_front();
+    return report;
+}
+
+void SimulatedInstrument::readPassed()
+{
+    for (LateAnswer& a : lateAnswers)
+        a.arrived = true;
+}
+
+void SimulatedInstrument::spendReadWait(int ms) const
+{
+    if (readWait && ms > 0)
+        readWait(ms);
 }
 
 SimReport::Bytes SimulatedInstrument::answer(const SimReport::Bytes& r)
@@ -306,8 +339,8 @@ bool SimulatedInstrument::valveCommand(const SimReport::Bytes& r)
     if (!present(v))
         return true;
     switch (r[1]) {
-    case SetValvePosition: return valves[v].command(r[3], simMs, valveBusyMs);
-    case ValveInitialize: valves[v].initialize(simMs, valveBusyMs); return true;
+    case SetValvePosition: return valves[v].command(r[3], simMs, valveBusyMs[v]);
+    case ValveInitialize: valves[v].initialize(simMs, valveBusyMs[v]); return true;
     default: return true;
     }
 }
@@ -492,6 +525,8 @@ void SimulatedInstrument::unplug()
 {
     plugged = false;
     ++generation;
+    // What was on its way to the program goes with the device.
+    lateAnswers.clear();
 }
 
 void SimulatedInstrument::setWrongProductDevice(bool on, quint32 productId)

@@ -13,6 +13,8 @@
 #include "sim/SimulatedValve.h"
 
 #include <QByteArray>
+#include <deque>
+#include <functional>
 #include <optional>
 
 class SimulatedInstrument {
@@ -54,8 +56,9 @@ public:
     // The valve brought up to the present time: its position, a rest position set at once, the fault
     // states 10 and 15 and the lost position 6, or stuck (busy for ever after its next command).
     SimulatedValve& valve(int v);
-    // How long a valve stays busy after a command (default 1500 ms).
-    void setValveBusyMs(double ms) { valveBusyMs = ms; }
+    // How long a valve stays busy after a command (default 1500 ms), for both valves or for one.
+    void setValveBusyMs(double ms) { valveBusyMs[0] = valveBusyMs[1] = ms; }
+    void setValveBusyMs(int valve, double ms) { valveBusyMs[index(valve)] = ms; }
 
     // --- Heaters (SimProtocol::ReactorHeater 0, ColumnHeater 1), door, fans, relay ---
     // The heater brought up to the present time (temperature, set point, control, block temperature).
@@ -94,6 +97,17 @@ public:
     void setSilent(bool on) { silent = on; }
     // The next `count` commands are carried out but their answers are lost.
     void loseAnswers(int count) { answersToLose = count; }
+    // The answers to the next `count` commands come after the read's limit: the read waiting for one
+    // times out, and the answer arrives with the next read of the device, on whatever handle is open
+    // then, ahead of the answers that follow it.
+    void answerLate(int count) { answersToDelay = count; }
+    // What a read waiting for an answer that does not come does with its time limit. Tests hand in a
+    // hook that moves their manual clock on, so that a silent instrument costs the link the 300 ms it
+    // costs on the wire; without one the read returns at once.
+    void setReadWait(std::function<void(int ms)> hook) { readWait = std::move(hook); }
+    // No one may open the device (no udev rule, not the active seat): it is listed, opening it fails.
+    void setAccessDenied(bool on) { accessDenied = on; }
+    bool accessDeniedToDevice() const { return accessDenied; }
     // Every write fails while on; `failWrites` fails only the next `count`.
     void setWriteFailure(bool on) { writeFailure = on; }
     void failWrites(int count) { writesToFail = count; }
@@ -113,6 +127,12 @@ public:
     void countWrongDeviceWrite() { ++wrongWrites; }
     // Consumes one write failure when one is set; true when this write is to fail.
     bool takeWriteFailure();
+    // For the device handles: a late answer that has arrived (the oldest first), and the passing of a
+    // read, after which the late answers held back so far have arrived. A read that finds nothing
+    // spends its limit through the read-wait hook.
+    std::optional<SimReport::Bytes> takeArrivedLateAnswer();
+    void readPassed();
+    void spendReadWait(int ms) const;
 
 private:
     static int index(int unit) { return unit == 0 ? 0 : 1; }
@@ -157,7 +177,7 @@ private:
     double stallPsi = 1000.0;
     double reactorBackPressure = 20.0;
     double openLineBackPressure = 0.1;
-    double valveBusyMs = 1500.0;
+    double valveBusyMs[2] = {1500.0, 1500.0};
 
     QByteArray serialNumber = "SIM7100-0001";
     QByteArray deviceLabel = "SIMULATOR";
@@ -172,6 +192,14 @@ private:
 
     bool silent = false;
     int answersToLose = 0;
+    int answersToDelay = 0;
+    struct LateAnswer {
+        SimReport::Bytes report {};
+        bool arrived = false;
+    };
+    std::deque<LateAnswer> lateAnswers;
+    std::function<void(int)> readWait;
+    bool accessDenied = false;
     bool writeFailure = false;
     int writesToFail = 0;
     bool plugged = true;

@@ -5,7 +5,8 @@
 
 bool SimulatedValve::command(int position, double nowMs, double busyMs)
 {
-    if (position < SimProtocol::Home || position > SimProtocol::Reactor)
+    // 0-6: the protocol lets the program command the VALVE LOST position too.
+    if (position < SimProtocol::Home || position > SimProtocol::ValveLost)
         return false;
     if (fault != Fault::None)
         return true;

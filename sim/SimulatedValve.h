@@ -6,8 +6,8 @@ class SimulatedValve {
 public:
     enum class Fault { None, Error10, Error15, Lost };
 
-    // SET_VALVE_POSITION: false for a position the valve cannot take (above 5). A valve in a fault state
-    // takes the command and does not move.
+    // SET_VALVE_POSITION: false for a position outside 0-6. A valve in a fault state takes the command
+    // and does not move.
     bool command(int position, double nowMs, double busyMs);
     // VALVE_INITIALIZE: clears a fault and turns the valve home.
     void initialize(double nowMs, double busyMs);

@@ -13,6 +13,7 @@
 #include "support/JournalText.h"
 #include "support/LogCapture.h"
 #include "support/RecordingErrorList.h"
+#include "support/ScopedEnvironment.h"
 #include "support/TestEnvironment.h"
 
 #include <QByteArray>
@@ -23,28 +24,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-
-// Sets an environment variable for the life of the object and puts back what was there.
-class ScopedEnvironmentVariable {
-public:
-    ScopedEnvironmentVariable(const char* name, const QByteArray& value)
-        : name(name), had(qEnvironmentVariableIsSet(name)), saved(qgetenv(name))
-    {
-        qputenv(name, value);
-    }
-    ~ScopedEnvironmentVariable()
-    {
-        if (had)
-            qputenv(name, saved);
-        else
-            qunsetenv(name);
-    }
-
-private:
-    const char* name;
-    bool had;
-    QByteArray saved;
-};
 
 // Records what start-up creates and what the program shows; the diagnostics dialog can be "open".
 class RecordingDialogs final : public DialogFactory {
@@ -187,7 +166,11 @@ public:
     QStringList commands() { return sim().history().lines(false); }
     void clearCommands() { sim().history().clear(); }
 
-    ScopedEnvironmentVariable simulator {"VEXA_INSTRUMENT", "simulator"};
+    // The program picks the simulated instrument, as scripts/run.sh makes it do without an instrument.
+    struct SimulatorChoice {
+        SimulatorChoice() { environment.set("VEXA_INSTRUMENT", "simulator"); }
+        ScopedEnvironment environment;
+    } simulator;
     TestEnvironment env;
     RecordingDialogs dialogs;
     RecordingWindow window;

@@ -3,6 +3,7 @@
 // instrument and the run engine.
 #include "ConsoleRig.h"
 
+#include <QDirIterator>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -81,6 +82,49 @@ TEST(StartUp, ANewLogFileHeaderShowsTheInstrumentAndTheCurrentRecords)
     EXPECT_TRUE(text.contains("\nOne pump system: false\n"));
     EXPECT_TRUE(text.contains("\nCurrent Sequence: SEQ-A\n"));
     EXPECT_TRUE(text.contains("\nCurrent Method:   M1\n"));
+}
+
+} // namespace
+
+namespace {
+
+// Every file below the folder, relative to it.
+QStringList filesBelow(const QString& root)
+{
+    QStringList found;
+    QDirIterator it(root, QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(root).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+TEST(StartUp, ASecondInstanceOfTheSameUserIsRefusedBeforeItTouchesAFile)
+{
+    ConsoleRig rig;
+    ASSERT_TRUE(rig.startConnected());
+    rig.program().log.Log("first instance running");
+    const QStringList before = filesBelow(rig.env.root());
+    QFile logFile(rig.program().log.logFilePath(0));
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    const QByteArray logBefore = logFile.readAll();
+    logFile.close();
+
+    rig.boxes().expect("already running", MbAnswer::Ok);
+    NoDialogs none;
+    {
+        CZKV7100App second(rig.env.services, none);
+        EXPECT_FALSE(second.InitInstance());
+        EXPECT_FALSE(second.bRunning);
+        second.log.Log("second instance must not write");
+        second.journal.JournalWriteLine("second instance must not write");
+    }
+    ASSERT_FALSE(rig.boxes().shown().empty());
+    EXPECT_EQ(rig.boxes().shown().back().caption, "Error");
+    EXPECT_EQ(rig.boxes().pending(), 0);
+    EXPECT_EQ(filesBelow(rig.env.root()), before);
+    ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(logFile.readAll(), logBefore);
 }
 
 } // namespace

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 struct EngineOperations : ::testing::Test {
     EngineOperations()
@@ -233,10 +235,10 @@ TEST_F(EngineOperations, PumpWrappersArmOnlyThePumpsThatTakePart)
     for (const QString& line : rig.commands())
         EXPECT_FALSE(line.contains("PUMP1") || line.contains("VALVE1")) << qPrintable(line);
 
-    // Emptying takes both pumps, also on a one-pump instrument.
+    // Emptying both on a one-pump instrument takes pump 1 alone.
     engine.StartEmptyBothPumps();
     EXPECT_EQ(engine.Pump1Procedures.emptyState, 1);
-    EXPECT_EQ(engine.Pump2Procedures.emptyState, 1);
+    EXPECT_EQ(engine.Pump2Procedures.emptyState, 0);
     engine.StartPumpOn(1);
     EXPECT_EQ(engine.Pump2Procedures.pumpOnState, 1);
     EXPECT_EQ(engine.Pump1Procedures.pumpOnState, 0);
@@ -255,4 +257,88 @@ TEST_F(EngineOperations, DiagnosticsTextsStartUnknownAndFollowTheHplc)
     EXPECT_EQ(engine.DdeNameText, "ChemStation DDE Name: HPCore1");
     engine.UpdateDiagnosticsTexts("N/A", 0, false, "", false, "Unknown", 5);
     EXPECT_EQ(engine.RelayStateText, "Relay state reported: Open (0)");
+}
+
+TEST_F(EngineOperations, EmptyingBothOnAOnePumpInstrumentEmptiesPumpOneAndEnds)
+{
+    EngineRig one;
+    one.sim().setOnePumpSystem(true);
+    ASSERT_TRUE(one.connect());
+    ASSERT_TRUE(one.engine.bSinglePumpSystem());
+    one.sim().pump(0).setVolume(10.0);
+    one.rig.advance(1000);
+    one.clearCommands();
+
+    one.engine.StartEmptyBothPumps();
+    int seconds = 0;
+    while (one.engine.EmptyPumpsStep() && seconds < 300) {
+        one.rig.advance(1000);
+        ++seconds;
+    }
+    EXPECT_LT(seconds, 300) << "still emptying";
+    one.rig.advance(1000);
+    EXPECT_NEAR(one.sim().pump(0).volume(), 0.0, 1e-6);
+    EXPECT_NEAR(one.sim().liquidRecord().sentMl(0, SimProtocol::Waste), 10.0, 1e-6);
+    for (const QString& line : one.commands())
+        EXPECT_FALSE(line.contains("PUMP1") || line.contains("VALVE1")) << qPrintable(line);
+}
+
+TEST_F(EngineOperations, DisableStopsAPumpStartedAfterTheLastStatus)
+{
+    ASSERT_TRUE(rig.loadAndEnable("S"));
+    sent();
+    // The delivery has not gone out yet: the status the model holds still shows the pump at rest.
+    engine.Pump1Procedures.StartDelivery(1.0f);
+    ASSERT_EQ(rig.api().pump1.GetSetRate(), 0.0f);
+    EXPECT_TRUE(engine.bDisable());
+    const QStringList commands = sent();
+    EXPECT_TRUE(commands.contains("PUMP_STOP PUMP0")) << qPrintable(commands.join('\n'));
+    EXPECT_FALSE(commands.contains("PUMP_STOP PUMP1"));
+    EXPECT_FALSE(rig.sim().pump(0).running());
+}
+
+TEST_F(EngineOperations, EveryWrapperParksThePumpThatTakesNoPart)
+{
+    engine.CurrentSequence.SequenceName = "S";
+    ASSERT_TRUE(engine.GetSequenceParams());
+    ASSERT_TRUE(engine.GetMethodParams());
+    auto armEverything = [](CPumpProcedures& p) {
+        p.StartEmpty();
+        p.StartStrokes(CPumpProcedures::REAGENT);
+        p.StartPrimeAndFill(10.0f);
+        p.StartFlush();
+        p.StartDeliver();
+        p.ArmPumpOn();
+        p.StartPressurize(400.0f);
+    };
+    auto parked = [](const CPumpProcedures& p) {
+        return p.fillState == 0 && p.flushState == 0 && p.deliverState == 0 && p.emptyState == 0
+            && p.pumpOnState == 0 && p.strokeState == 0 && p.pressurizeState == 10;
+    };
+    struct Case {
+        const char* what;
+        std::function<void(TInstrumentModule&)> start;
+        int pump; // the pump that takes part
+        std::function<int(const CPumpProcedures&)> armed;
+    };
+    const Case cases[] {
+        {"flush pump 1", [](TInstrumentModule& e) { e.StartFlushPump(0); }, 0, [](const CPumpProcedures& p) { return p.flushState; }},
+        {"flush pump 2", [](TInstrumentModule& e) { e.StartFlushPump(1); }, 1, [](const CPumpProcedures& p) { return p.flushState; }},
+        {"empty pump 1", [](TInstrumentModule& e) { e.StartEmptyPump(0); }, 0, [](const CPumpProcedures& p) { return p.emptyState; }},
+        {"empty pump 2", [](TInstrumentModule& e) { e.StartEmptyPump(1); }, 1, [](const CPumpProcedures& p) { return p.emptyState; }},
+        {"refill pump 1", [](TInstrumentModule& e) { e.StartRefillPump(0); }, 0, [](const CPumpProcedures& p) { return p.fillState; }},
+        {"refill pump 2", [](TInstrumentModule& e) { e.StartRefillPump(1); }, 1, [](const CPumpProcedures& p) { return p.fillState; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        armEverything(engine.Pump1Procedures);
+        armEverything(engine.Pump2Procedures);
+        c.start(engine);
+        const CPumpProcedures& taking = c.pump == 0 ? engine.Pump1Procedures : engine.Pump2Procedures;
+        const CPumpProcedures& other = c.pump == 0 ? engine.Pump2Procedures : engine.Pump1Procedures;
+        EXPECT_EQ(c.armed(taking), 1);
+        EXPECT_TRUE(parked(other));
+    }
+    // The commands the arming sent (STOPs of pumps at rest) change nothing on the instrument.
+    sent();
 }

@@ -157,16 +157,7 @@ TEST_F(SequenceRun, NoRunSignalFor900SecondsDisablesTheInstrument)
 
 namespace {
 struct PowerCooling : SequenceRun {
-    PowerCooling()
-    {
-        rig.configuration().RecirculationFan = 1;
-        EXPECT_TRUE(rig.storeMethod({.name = "Hot", .columnT = "60", .runtime = "1"}));
-        EXPECT_TRUE(rig.storeMethod({.name = "Cool", .columnT = "40", .runtime = "1", .equilTime = "15"}));
-        EXPECT_TRUE(rig.storeSequence("S", {{"Hot", "1"}, {"Cool", "1"}}));
-        EXPECT_TRUE(rig.loadAndEnable("S"));
-        rig.sim().heater(SimProtocol::ColumnHeater).setTemperature(60.0);
-        rig.startSequence();
-    }
+    PowerCooling() { EXPECT_TRUE(rig.startCoolingSequence("15")); }
 };
 } // namespace
 

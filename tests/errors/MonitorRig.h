@@ -18,6 +18,7 @@
 #include <set>
 #include <vector>
 
+
 class MonitorRig {
 public:
     MonitorRig()

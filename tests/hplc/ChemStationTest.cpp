@@ -7,6 +7,7 @@
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 #include "tools/DdeServerProcess.h"
+#include "tools/HeldTime.h"
 
 #include <gtest/gtest.h>
 
@@ -226,4 +227,49 @@ TEST_F(ChemStationFixture, AServerOfAnotherUserIsNotTalkedTo)
     EXPECT_EQ(chem.Connected, 0);
     EXPECT_EQ(capture.lines, (QStringList {"DdeConnect Error: 16394", "#Agilent DDE bConnectionOpen: HPCORE1"}));
     EXPECT_EQ(chem.StatusText, "Not Initialized yet");
+}
+
+TEST_F(ChemStationFixture, AnUpdateNeverOutlastsItsDeadlineWhateverTheServerDoes)
+{
+    // A call may overrun its deadline by the time the system takes to wake the thread and hand back.
+    constexpr qint64 WakeUpMs = 150;
+    struct Case {
+        const char* what;
+        QStringList arguments;
+        int updates;
+        int connects; // conversations the server saw opened
+    };
+    const Case cases[] = {
+        // Clients wait in its backlog for ever; once it is full, a connect fails at once.
+        {"stops accepting", {"--stop-accepting", "--backlog", "1"}, 8, 0},
+        // Each request goes unanswered: the conversation ends and the next update opens a new one.
+        {"stops reading", {"--stop-reading"}, 4, 4},
+        // The answer never gets through the stream of advise data.
+        {"floods", {"--flood"}, 4, 4},
+    };
+    writeServiceName("HPCORE1");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(server.start(QStringList {"--service", "HPCORE1", "--text", "RUN"} + c.arguments));
+        chem.StatusText = "previous";
+        for (int update = 0; update < c.updates; ++update) {
+            SCOPED_TRACE(update);
+            bool answered = true;
+            const qint64 held = msHeldBy(server, [&] { answered = chem.bRequestStatus(); });
+            ASSERT_GE(held, 0) << "the update never returned";
+            EXPECT_LE(held, DdeClient::DefaultTimeoutMs + WakeUpMs);
+            EXPECT_FALSE(answered);
+            env.clock.advanceSeconds(1);
+        }
+        EXPECT_EQ(chem.StatusText, "previous"); // a request that failed leaves the text
+        EXPECT_EQ(server.count("connected"), c.connects);
+        ASSERT_TRUE(server.stop());
+        chem.client().processEvents();
+        chem.Connected = 0;
+    }
+
+    // A server that answers again is talked to at the next update.
+    ASSERT_TRUE(server.start({"--service", "HPCORE1", "--text", "RUN"}));
+    EXPECT_TRUE(chem.bRequestStatus());
+    EXPECT_EQ(chem.StatusText, "RUN");
 }

@@ -7,6 +7,13 @@
 
 namespace {
 struct ModelAgainstSimulatorTest : ModelFixture {
+    // Whatever the model sent that the protocol does not allow fails the test.
+    void TearDown() override
+    {
+        for (const QString& violation : instrument.history().takeViolations())
+            ADD_FAILURE() << "protocol violation: " << violation.toStdString();
+    }
+
     // Opens the device with the configured vendor id and the instrument's product id, and marks the
     // link up with a new connection, as the link's device search does.
     void connect()

@@ -85,3 +85,31 @@ TEST(VirtualScheduler, CallbackMayStopItsOwnTimer)
     EXPECT_EQ(calls, 1);
     EXPECT_EQ(scheduler.activeTimerCount(), 0);
 }
+
+TEST(VirtualScheduler, ATimerLeftBehindByAHeldThreadFiresOnceAndGoesOnFromThen)
+{
+    ManualClock clock(0);
+    VirtualScheduler scheduler(clock);
+    int owner = 0;
+    std::vector<qint64> exchanges;
+    std::vector<qint64> ticks;
+    // The first exchange holds the thread for 300 ms, as a read waiting on a silent device does.
+    scheduler.startTimer(&owner, 1, 50, [&] {
+        exchanges.push_back(clock.utcMilliseconds());
+        if (exchanges.size() == 1)
+            clock.advanceMilliseconds(300);
+    });
+    scheduler.startTimer(&owner, 2, 200, [&] { ticks.push_back(clock.utcMilliseconds()); });
+    scheduler.advance(500);
+    EXPECT_EQ(exchanges, (std::vector<qint64> {50, 350, 400, 450, 500}));
+    EXPECT_EQ(ticks, (std::vector<qint64> {350, 400}));
+    EXPECT_EQ(clock.utcMilliseconds(), 500);
+
+    // The limit of a wait is on the clock, so the time a callback held the thread counts.
+    exchanges.clear();
+    scheduler.stopTimer(&owner, 2);
+    scheduler.startTimer(&owner, 1, 50, [&] { clock.advanceMilliseconds(300); });
+    EXPECT_FALSE(scheduler.advanceUntil([] { return false; }, 1000));
+    EXPECT_GE(clock.utcMilliseconds(), 1500);
+    EXPECT_LT(clock.utcMilliseconds(), 2500); // twenty 50 ms steps would have held it for 6 s more
+}

@@ -4,7 +4,9 @@
 #include "platform/DdeDirectory.h"
 #include "platform/DdeError.h"
 #include "platform/DdeFrame.h"
+#include "platform/DdeSocket.h"
 #include "tools/DdeServerProcess.h"
+#include "tools/HeldTime.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +14,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -126,6 +131,39 @@ TEST(DdeFrame, LayoutIsLengthTypeTransactionAndFields)
         QByteArray bytes = b.bytes;
         EXPECT_EQ(DdeFrame::takeFrom(bytes, decoded), DdeFrame::Parse::Malformed);
     }
+}
+
+TEST(DdeSocket, AReceiveTakesNoMoreThanTheFrameItReturns)
+{
+    int ends[2];
+    ASSERT_EQ(::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends), 0);
+    DdeSocket reader(ends[0]);
+    DdeSocket writer(ends[1]);
+    const DdeFrame frames[] = {
+        {DdeFrame::Advise, 0, {DdeFrame::number(1), QByteArray(), "FIRST"}},
+        {DdeFrame::Data, 9, {DdeFrame::number(1), QByteArray(5000, 'D')}},
+        {DdeFrame::Terminate, 0, {}},
+    };
+    qsizetype after = 0;
+    for (const DdeFrame& f : frames) {
+        ASSERT_TRUE(writer.send(f));
+        after += f.encode().size();
+    }
+    for (const DdeFrame& expected : frames) {
+        after -= expected.encode().size();
+        DdeFrame got;
+        ASSERT_EQ(reader.receive(got, 0), DdeSocket::Result::Frame);
+        EXPECT_EQ(got.type, expected.type);
+        EXPECT_EQ(got.fields, expected.fields);
+        // What follows the frame is still in the socket, not in the reader.
+        std::vector<char> peek(size_t(after) + 1);
+        const ssize_t waiting = ::recv(reader.fd(), peek.data(), peek.size(), MSG_PEEK | MSG_DONTWAIT);
+        EXPECT_EQ(std::max<ssize_t>(waiting, 0), after);
+    }
+    DdeFrame none;
+    EXPECT_EQ(reader.receive(none, 0), DdeSocket::Result::Timeout);
+    writer.close();
+    EXPECT_EQ(reader.receive(none, 0), DdeSocket::Result::Closed);
 }
 
 class DdeConversation : public ::testing::Test {
@@ -270,10 +308,13 @@ TEST_F(DdeConversation, ALateAnswerIsNeverTakenForTheNextRequest)
 
     EXPECT_FALSE(client.request("ACQSTATUS$").has_value()); // gives up after its 250 ms
     EXPECT_EQ(client.lastError(), DdeError::DataTimeout);
-    EXPECT_TRUE(client.isConnected());
+    // The conversation ends with the request, quietly: the late answer has nowhere to go.
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_TRUE(events.empty());
     writeFile(file, "SECOND");
-    ASSERT_TRUE(server.waitForLine("answered 2")); // the late answer now waits in our socket
+    ASSERT_TRUE(server.waitForLine("answered 2"));
 
+    ASSERT_TRUE(client.connect("HPCORE1", "CPNOWAIT"));
     const auto data = client.request("ACQSTATUS$");
     ASSERT_TRUE(data.has_value());
     EXPECT_EQ(*data, QByteArray("SECOND", 7));
@@ -289,4 +330,76 @@ TEST_F(DdeConversation, AdviseDataIsAcknowledgedByTheCallback)
     ASSERT_EQ(events.size(), 1u);
     EXPECT_EQ(events[0], DdeClient::Event::AdviseData);
     EXPECT_TRUE(server.waitForLine("acked"));
+}
+
+namespace {
+// A call may overrun its deadline by the time the system takes to wake the thread and hand back.
+constexpr qint64 WakeUpMs = 150;
+} // namespace
+
+TEST_F(DdeConversation, AServerThatStopsAcceptingCostsEachConnectItsDeadlineAtMost)
+{
+    // Two clients fit in a backlog of 1; after them a connect finds it full and fails at once.
+    ASSERT_TRUE(server.start({"--service", "HPCORE1", "--text", "RUN", "--stop-accepting", "--backlog", "1"}));
+    for (int attempt = 0; attempt < 6; ++attempt) {
+        SCOPED_TRACE(attempt);
+        bool connected = true;
+        const qint64 held = msHeldBy(server, [&] { connected = client.connect("HPCORE1", "CPNOWAIT"); });
+        ASSERT_GE(held, 0) << "the connect never returned";
+        EXPECT_LE(held, DdeClient::DefaultTimeoutMs + WakeUpMs);
+        EXPECT_FALSE(connected);
+        EXPECT_EQ(client.lastError(), DdeError::NoConversation);
+        EXPECT_FALSE(client.isConnected());
+    }
+    EXPECT_EQ(server.count("connected"), 0);
+}
+
+TEST_F(DdeConversation, AServerThatStopsReadingCostsARequestItsDeadlineAndEndsTheConversation)
+{
+    ASSERT_TRUE(server.start({"--service", "HPCORE1", "--text", "RUN", "--stop-reading"}));
+    ASSERT_TRUE(client.connect("HPCORE1", "CPNOWAIT"));
+    ASSERT_TRUE(server.waitForLine("connected"));
+
+    // A request bigger than the socket holds: it cannot go out whole while nobody reads.
+    const QString item(600 * 1024, 'X');
+    std::optional<QByteArray> data;
+    const qint64 held = msHeldBy(server, [&] { data = client.request(item); });
+    ASSERT_GE(held, 0) << "the request never returned";
+    EXPECT_LE(held, DdeClient::DefaultTimeoutMs + WakeUpMs);
+    EXPECT_FALSE(data.has_value());
+    EXPECT_EQ(client.lastError(), DdeError::DataTimeout);
+    EXPECT_FALSE(client.isConnected());
+    EXPECT_TRUE(events.empty());
+
+    // An ordinary request goes out and waits for its answer until the deadline, and no longer.
+    ASSERT_TRUE(client.connect("HPCORE1", "CPNOWAIT"));
+    const qint64 small = msHeldBy(server, [&] { data = client.request("ACQSTATUS$"); });
+    ASSERT_GE(small, 0);
+    EXPECT_GE(small, DdeClient::DefaultTimeoutMs - 10);
+    EXPECT_LE(small, DdeClient::DefaultTimeoutMs + WakeUpMs);
+    EXPECT_EQ(client.lastError(), DdeError::DataTimeout);
+    EXPECT_FALSE(client.isConnected());
+}
+
+TEST_F(DdeConversation, AServerThatFloodsCannotKeepTheClientReading)
+{
+    ASSERT_TRUE(server.start({"--service", "HPCORE1", "--text", "RUN", "--flood"}));
+    ASSERT_TRUE(client.connect("HPCORE1", "CPNOWAIT"));
+    ASSERT_TRUE(server.waitForLine("connected"));
+
+    const qint64 news = msHeldBy(server, [&] { client.processEvents(DdeDeadline::in(DdeClient::DefaultTimeoutMs)); });
+    ASSERT_GE(news, 0) << "the news were never done with";
+    EXPECT_LE(news, DdeClient::DefaultTimeoutMs + WakeUpMs);
+    EXPECT_FALSE(events.empty()); // the advise data that came in time was handled
+    EXPECT_TRUE(std::all_of(events.begin(), events.end(), [](DdeClient::Event e) { return e == DdeClient::Event::AdviseData; }));
+
+    // The request's answer never gets through the stream of advise data before its deadline.
+    ASSERT_TRUE(client.isConnected());
+    std::optional<QByteArray> data;
+    const qint64 held = msHeldBy(server, [&] { data = client.request("ACQSTATUS$"); });
+    ASSERT_GE(held, 0) << "the request never returned";
+    EXPECT_LE(held, DdeClient::DefaultTimeoutMs + WakeUpMs);
+    EXPECT_FALSE(data.has_value());
+    EXPECT_EQ(client.lastError(), DdeError::DataTimeout);
+    EXPECT_FALSE(client.isConnected());
 }

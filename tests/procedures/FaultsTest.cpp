@@ -176,3 +176,109 @@ TEST(Park, LeavesEveryMachineIdleAndSendsNothing)
     EXPECT_EQ(p.pressurizeState, 10);
     EXPECT_TRUE(rig.model.link.CommandQueue.isEmpty());
 }
+
+TEST(StartOperations, StrokesAndFlushStopAPumpStillMovingBeforeTheyTurnItsValve)
+{
+    struct Case {
+        const char* machine;
+        const char* how;
+        bool refilling; // else dispensing
+        int port;
+    };
+    const Case cases[] {
+        {"flush", "refilling from the bottle", true, Reagent},
+        {"flush", "pumping to the reactor", false, Reactor},
+        {"strokes", "refilling from the bottle", true, Reagent},
+        {"strokes", "pumping to the reactor", false, Reactor},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.machine) + " started while " + c.how);
+        ProcedureRig rig;
+        rig.sim.pump(0).setVolume(c.refilling ? 10.0 : 40.0);
+        rig.sim.valve(0).setPosition(c.port);
+        rig.advanceSeconds(2);
+        if (c.refilling) {
+            rig.model.pump1.SetRefillRate(10.0f);
+            rig.model.pump1.Refill();
+        } else {
+            rig.model.pump1.SetEmptyRate(10.0f);
+            rig.model.pump1.Empty();
+        }
+        rig.advanceSeconds(3);
+        ASSERT_TRUE(rig.sim.pump(0).running());
+        rig.sim.history().clear();
+        rig.sim.liquidRecord().clear();
+
+        ASSERT_TRUE(rig.run(machineNamed(c.machine), 900));
+        const QStringList commands = rig.commands();
+        ASSERT_FALSE(commands.isEmpty());
+        EXPECT_EQ(commands.front(), "PUMP_STOP PUMP0");
+        for (const LiquidRecord::Move& move : rig.sim.liquidRecord().movesOf(0)) {
+            EXPECT_FALSE(move.port == Moving && move.volumeMl > 1e-9) << LiquidRecord::describe(move).toStdString();
+        }
+        EXPECT_DOUBLE_EQ(rig.sim.liquidRecord().drawnMl(0, Waste), 0.0);
+        EXPECT_DOUBLE_EQ(rig.sim.liquidRecord().sentMl(0, Reagent), 0.0);
+    }
+}
+
+namespace {
+// Lets the machine's first `done` movements run out, then stops the next one by itself 200 ms after it
+// began (or lets it end, when it is over sooner). False when that movement never comes.
+bool stopMovement(ProcedureRig& rig, int done, int limitSeconds)
+{
+    const qint64 limit = limitSeconds * 1000LL;
+    auto running = [&] { return rig.sim.pump(0).running(); };
+    for (int i = 0; i < done; ++i) {
+        if (!rig.env.scheduler.advanceUntil(running, limit, 10)
+            || !rig.env.scheduler.advanceUntil([&] { return !running(); }, limit, 10))
+            return false;
+    }
+    if (!rig.env.scheduler.advanceUntil(running, limit, 10))
+        return false;
+    rig.env.scheduler.advanceUntil([&] { return !running(); }, 200, 10);
+    if (running())
+        rig.sim.pump(0).stop();
+    return true;
+}
+
+// How many times the pump starts moving while the machine runs undisturbed.
+int movementsOf(const Machine& machine)
+{
+    ProcedureRig rig;
+    rig.prepare(machine);
+    rig.arm(machine);
+    int movements = 0;
+    bool was = false;
+    rig.env.scheduler.advanceUntil(
+        [&] {
+            const bool now = rig.sim.pump(0).running();
+            movements += now && !was ? 1 : 0;
+            was = now;
+            return rig.finished();
+        },
+        900000, 10);
+    EXPECT_TRUE(rig.finished()) << machine.name;
+    return movements;
+}
+} // namespace
+
+TEST(EveryMachine, StoppedInAnyMovementFinishesAndNeverSendsLiquidIntoABottle)
+{
+    for (const Machine& machine : everyMachine()) {
+        const int movements = movementsOf(machine);
+        ASSERT_GT(movements, 0) << machine.name;
+        for (int n = 0; n < movements; ++n) {
+            SCOPED_TRACE(std::string(machine.name) + ", movement " + std::to_string(n + 1) + " of "
+                         + std::to_string(movements));
+            ProcedureRig rig;
+            rig.prepare(machine);
+            rig.arm(machine);
+            ASSERT_TRUE(stopMovement(rig, n, 900));
+            ASSERT_TRUE(rig.env.scheduler.advanceUntil([&] { return rig.finished(); }, 900000));
+            EXPECT_EQ(machine.state(rig.pump1), machine.finalState);
+            // A fill to a lower volume would also be a protocol violation, which fails the test.
+            EXPECT_DOUBLE_EQ(rig.sim.liquidRecord().sentMl(0, Reagent), 0.0);
+            EXPECT_DOUBLE_EQ(rig.sim.liquidRecord().sentMl(0, Flush), 0.0);
+        }
+    }
+}

@@ -89,12 +89,13 @@ TEST(Strokes, DrawFromTheGivenPortAndSkipTheFirstEmptyingOnlyAtExactlyZero)
         double startMl;
         QStringList liquid;
         QString firstValveCommand;
+        int stops; // one at the end of every movement
     };
     const QStringList strokes = strokesFrom("FLUSH");
     const Case cases[] {
-        {0.0, strokes, "SET_VALVE_POSITION VALVE0 to 2 FLUSH"},
+        {0.0, strokes, "SET_VALVE_POSITION VALVE0 to 2 FLUSH", 8},
         {0.5, QStringList {"PUMP0 sent 0.500 ml to WASTE at 70.000 ml/min"} + strokes,
-         "SET_VALVE_POSITION VALVE0 to 4 WASTE"},
+         "SET_VALVE_POSITION VALVE0 to 4 WASTE", 9},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.startMl);
@@ -110,8 +111,8 @@ TEST(Strokes, DrawFromTheGivenPortAndSkipTheFirstEmptyingOnlyAtExactlyZero)
         EXPECT_EQ(valveCommands(rig).front(), c.firstValveCommand);
         EXPECT_EQ(rig.pump1.strokeState, 0);
         EXPECT_EQ(rig.pump1.strokeCounter, 0);
-        // Each stroke ended with the pump stopped at its end or volume: no rate left to stop.
-        EXPECT_EQ(rig.sim.history().count(PumpStop), 0);
+        // A pump at rest when the strokes start is not stopped first.
+        EXPECT_EQ(rig.sim.history().count(PumpStop), c.stops);
     }
 }
 
@@ -129,12 +130,13 @@ TEST(Flush, DiscardsStrokesOfFlushSolventThenAFullSyringeOfIt)
     // The last turn to WASTE keeps the mark of the flush solvent.
     EXPECT_TRUE(rig.pump1.bFlushSelected());
 
-    // The pump stopped by itself at the end of every movement, so only the final state stops it, and
-    // again at every further step.
-    EXPECT_EQ(rig.sim.history().count(PumpStop), 1);
+    // One STOP at the end of every movement but the last (the first emptying, the eight strokes, the
+    // fill), one in the final state, and one more at every further step; none at the start, where
+    // the pump was at rest.
+    EXPECT_EQ(rig.sim.history().count(PumpStop), 11);
     EXPECT_FALSE(rig.pump1.FlushStep());
     rig.advanceSeconds(1);
-    EXPECT_EQ(rig.sim.history().count(PumpStop), 2);
+    EXPECT_EQ(rig.sim.history().count(PumpStop), 12);
     EXPECT_EQ(rig.pump1.flushState, 38);
 }
 

@@ -1,6 +1,7 @@
 // The pump procedures of both pumps on the instrument link to the simulated instrument, in virtual
 // time: the link's 50 ms exchanges, the 500 ms status poll, and every second one step of the machine
-// under test, as the supervision tick steps it.
+// under test, as the supervision tick steps it. A command the protocol does not allow fails the test
+// (the instrument rig checks it when it goes).
 #pragma once
 
 #include "instrument/CPumpProcedures.h"

@@ -90,10 +90,102 @@ TEST_F(SimulatedHid, AWriteIsAnsweredAtOnceAndASecondReadTimesOut)
     int received = -1;
     EXPECT_EQ(device->read(buffer.data(), 65, 300, received), HidReadStatus::Timeout);
     EXPECT_EQ(received, 0);
-    EXPECT_EQ(clock.utcMilliseconds(), ManualClock().utcMilliseconds()); // no time passed
+    EXPECT_EQ(clock.utcMilliseconds(), ManualClock().utcMilliseconds()); // no read-wait hook: no time passed
 
     // A report of another length is refused.
     EXPECT_EQ(device->write(statusRequest().data(), 64), -1);
+}
+
+TEST_F(SimulatedHid, AReadThatFindsNothingWaitsOutItsLimit)
+{
+    std::vector<int> waits;
+    sim.setReadWait([&](int ms) {
+        waits.push_back(ms);
+        clock.advanceMilliseconds(ms);
+    });
+    auto device = backend.open(SimulatedHidBackend::InstrumentPath);
+    ASSERT_TRUE(device);
+    const qint64 start = clock.utcMilliseconds();
+
+    EXPECT_EQ(writeAndRead(*device, statusRequest()).status, HidReadStatus::Ok); // an answer costs nothing
+    EXPECT_EQ(clock.utcMilliseconds(), start);
+    sim.setSilent(true);
+    EXPECT_EQ(writeAndRead(*device, statusRequest()).status, HidReadStatus::Timeout);
+    EXPECT_EQ(clock.utcMilliseconds(), start + 300);
+    sim.setSilent(false);
+    sim.loseAnswers(1);
+    EXPECT_EQ(writeAndRead(*device, statusRequest()).status, HidReadStatus::Timeout);
+    // The wrong-product device never answers either.
+    sim.setWrongProductDevice(true);
+    auto wrong = backend.open(SimulatedHidBackend::WrongProductPath);
+    ASSERT_TRUE(wrong);
+    EXPECT_EQ(writeAndRead(*wrong, statusRequest()).status, HidReadStatus::Timeout);
+    EXPECT_EQ(waits, (std::vector<int> {300, 300, 300}));
+    EXPECT_EQ(clock.utcMilliseconds(), start + 900);
+}
+
+TEST_F(SimulatedHid, ALateAnswerComesWithTheNextReadAheadOfTheAnswersAfterIt)
+{
+    sim.setReadWait([&](int ms) { clock.advanceMilliseconds(ms); });
+    auto first = backend.open(SimulatedHidBackend::InstrumentPath);
+    ASSERT_TRUE(first);
+    Report misc {};
+    misc[1] = 15;
+
+    sim.answerLate(1);
+    const qint64 start = clock.utcMilliseconds();
+    Exchange e = writeAndRead(*first, statusRequest());
+    EXPECT_EQ(e.status, HidReadStatus::Timeout);
+    EXPECT_EQ(clock.utcMilliseconds(), start + 300);
+    EXPECT_TRUE(sim.history().entries().back().late);
+    EXPECT_TRUE(sim.history().entries().back().answered);
+
+    // The link opens the device anew after a time-out: the late answer reaches the new handle first.
+    first.reset();
+    auto second = backend.open(SimulatedHidBackend::InstrumentPath);
+    ASSERT_TRUE(second);
+    e = writeAndRead(*second, misc);
+    EXPECT_EQ(e.status, HidReadStatus::Ok);
+    EXPECT_EQ(e.answer[1], 5);
+    e = writeAndRead(*second, statusRequest());
+    EXPECT_EQ(e.answer[1], 15);
+    // Two late answers in a row: each comes one read late, and the order is kept.
+    sim.answerLate(2);
+    const int codes[] = {15, 5, 15};
+    std::vector<int> answered;
+    for (int code : codes) {
+        Report r {};
+        r[1] = static_cast<unsigned char>(code);
+        answered.push_back(writeAndRead(*second, r).answer[1]);
+    }
+    EXPECT_EQ(answered, (std::vector<int> {5, 15, 5}));
+    EXPECT_EQ(clock.utcMilliseconds(), start + 300);
+
+    // An unplug takes what was on its way with it.
+    sim.answerLate(1);
+    EXPECT_EQ(writeAndRead(*second, statusRequest()).answer[1], 15);
+    sim.unplug();
+    sim.plugIn();
+    auto third = backend.open(SimulatedHidBackend::InstrumentPath);
+    ASSERT_TRUE(third);
+    e = writeAndRead(*third, misc);
+    EXPECT_EQ(e.status, HidReadStatus::Ok);
+    EXPECT_EQ(e.answer[1], 15);
+}
+
+TEST_F(SimulatedHid, ADeviceTheUserMayNotOpenIsListedAndRefused)
+{
+    sim.setAccessDenied(true);
+    const auto devices = backend.enumerate();
+    ASSERT_EQ(devices.size(), 1u);
+    EXPECT_FALSE(backend.open(devices[0].path));
+    EXPECT_EQ(backend.lastOpenError(), "Permission denied");
+    sim.setAccessDenied(false);
+    EXPECT_TRUE(backend.open(devices[0].path));
+    EXPECT_EQ(backend.lastOpenError(), "");
+    sim.unplug();
+    EXPECT_FALSE(backend.open(devices[0].path));
+    EXPECT_EQ(backend.lastOpenError(), "No such device");
 }
 
 TEST_F(SimulatedHid, LinkFaults)

@@ -235,3 +235,45 @@ TEST_F(Pump, AClockSetBackMovesNothingBackwards)
     advanceSeconds(60);
     EXPECT_NEAR(f32(status(), Position), 8.0f, 1e-4);
 }
+
+TEST_F(Valve, TakesEveryPositionTheProtocolNamesAndRefusesTheRest)
+{
+    for (int position = SimProtocol::Home; position <= SimProtocol::ValveLost; ++position) {
+        SCOPED_TRACE(position);
+        EXPECT_EQ(valveTo(0, position)[2], 1);
+        advanceSeconds(2);
+        const Bytes r = status();
+        EXPECT_EQ(r[ValveState], 0);
+        EXPECT_EQ(r[ValvePosition], position);
+    }
+    EXPECT_EQ(valveTo(0, 7)[2], 0);
+    advanceSeconds(2);
+    EXPECT_EQ(status()[ValvePosition], SimProtocol::ValveLost);
+}
+
+TEST_F(Valve, EachValveHasItsOwnBusyTime)
+{
+    sim.setValveBusyMs(1, 4000);
+    valveTo(0, SimProtocol::Waste);
+    valveTo(1, SimProtocol::Waste);
+    advanceSeconds(1.5);
+    Bytes r = status();
+    EXPECT_EQ(r[ValveState], 0);
+    EXPECT_EQ(r[ValvePosition], SimProtocol::Waste);
+    EXPECT_EQ(r[ValveState + Valve2], 3);
+    advanceSeconds(2.499);
+    EXPECT_EQ(status()[ValveState + Valve2], 3);
+    advanceSeconds(0.001);
+    r = status();
+    EXPECT_EQ(r[ValveState + Valve2], 0);
+    EXPECT_EQ(r[ValvePosition + Valve2], SimProtocol::Waste);
+
+    // Setting both again gives them the same time.
+    sim.setValveBusyMs(500);
+    valveTo(0, SimProtocol::Reactor);
+    valveTo(1, SimProtocol::Reactor);
+    advanceSeconds(0.5);
+    r = status();
+    EXPECT_EQ(r[ValvePosition], SimProtocol::Reactor);
+    EXPECT_EQ(r[ValvePosition + Valve2], SimProtocol::Reactor);
+}

@@ -1,7 +1,8 @@
 // The run engine as the program builds it, on the instrument model, the USB link and the simulator in
 // virtual time, with a registry of methods and sequences, the journal and the HPLC synchronization;
 // helpers that store methods and sequences, tick like the main frame and read what reached the
-// instrument. Shared by the engine tests and the sequence benchmark.
+// instrument. Shared by the engine tests and the sequence benchmark. A command the protocol does not
+// allow fails the test (the instrument rig checks it when it goes).
 #pragma once
 
 #include "instrument/CHPLC.h"
@@ -10,6 +11,7 @@
 #include "records/CDataIntegrityJournal.h"
 #include "records/CMethodRegistry.h"
 #include "records/CSequenceRegistry.h"
+#include "sim/SimProtocol.h"
 #include "support/InstrumentRig.h"
 #include "support/JournalText.h"
 
@@ -123,6 +125,36 @@ public:
         engine.CurrentSequence.SequenceName = sequence;
         engine.iSequenceItem = 0;
         return engine.bEnable();
+    }
+
+    // A started sequence whose second run needs power cooling: "Hot" at 60 degrees, then "Cool" at 40
+    // with `coolEquilibration` minutes of equilibration; the column is at 60 and the recirculation
+    // fan setting is on.
+    bool startCoolingSequence(const QString& coolEquilibration)
+    {
+        rig.configuration.RecirculationFan = 1;
+        if (!storeMethod({.name = "Hot", .columnT = "60", .runtime = "1"})
+            || !storeMethod({.name = "Cool", .columnT = "40", .runtime = "1", .equilTime = coolEquilibration})
+            || !storeSequence("S", {{"Hot", "1"}, {"Cool", "1"}}) || !loadAndEnable("S"))
+            return false;
+        sim().heater(SimProtocol::ColumnHeater).setTemperature(60.0);
+        startSequence();
+        return true;
+    }
+
+    // A started sequence of two runs of `method`, from syringes holding 3 ml each, so the second run
+    // tops them up.
+    bool startTwoRunsFromLowSyringes(const MethodSpec& method)
+    {
+        if (!storeMethod(method) || !storeSequence("S", {{method.name, "2"}}))
+            return false;
+        sim().pump(0).setVolume(3.0);
+        sim().pump(1).setVolume(3.0);
+        rig.advance(1000);
+        if (!loadAndEnable("S"))
+            return false;
+        startSequence();
+        return true;
     }
 
     // Start Sequence: the engine is reset and the main frame steps it from the next tick.

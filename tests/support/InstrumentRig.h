@@ -1,6 +1,7 @@
 // A whole instrument link for tests in virtual time: settings, log, a simulated instrument, and the
 // instrument model whose USB link reaches the simulator through the HID backend interface, with a
-// stand-in for the run engine's 500 ms status poll.
+// stand-in for the run engine's 500 ms status poll. A read that waits for an answer spends its time on
+// the virtual clock, and every command the protocol does not allow fails the test that sent it.
 #pragma once
 
 #include "instrument/CQuellantAPI.h"
@@ -10,6 +11,8 @@
 #include "sim/SimulatedInstrument.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
+
+#include <gtest/gtest.h>
 
 #include <algorithm>
 #include <functional>
@@ -23,12 +26,18 @@ public:
     // runs too. Nothing is connected until the first exchange finds the simulator.
     explicit InstrumentRig(bool poll = true)
     {
+        // The thread waits in the read as it would on the wire; the timers it held up fire after.
+        instrument.setReadWait([this](int ms) { env.clock.advanceMilliseconds(ms); });
         model.link.setHidBackend(&hid);
         model.initInstrumentAPI();
         if (poll)
             startPolling();
     }
-    ~InstrumentRig() { stopPolling(); }
+    ~InstrumentRig()
+    {
+        stopPolling();
+        expectNoProtocolViolation();
+    }
     InstrumentRig(const InstrumentRig&) = delete;
     InstrumentRig& operator=(const InstrumentRig&) = delete;
 
@@ -40,10 +49,12 @@ public:
     void stopPolling() { env.scheduler.stopTimer(&pollTimer, PollTimerId); }
 
     // Moves virtual time on in 50 ms slices; every exchange, poll and other timer due on the way fires.
+    // Time spent waiting in reads counts towards `ms`.
     void advance(qint64 ms)
     {
-        for (qint64 done = 0; done < ms; done += SliceMs)
-            env.scheduler.advance(std::min<qint64>(SliceMs, ms - done));
+        const qint64 end = env.clock.utcMilliseconds() + std::max<qint64>(0, ms);
+        while (env.clock.utcMilliseconds() < end)
+            env.scheduler.advance(std::min<qint64>(SliceMs, end - env.clock.utcMilliseconds()));
     }
     // Advances in 50 ms slices until `predicate` holds, at most `limitMs`; true when it held.
     bool advanceUntil(const std::function<bool()>& predicate, qint64 limitMs)
@@ -55,6 +66,16 @@ public:
     {
         return advanceUntil([this] { return model.link.IsConnected() && model.bCommunicating(); }, 10000);
     }
+
+    // Fails the running test for every command the instrument received that the protocol does not
+    // allow, and forgets them. The rig does it when it goes; a test may do it at any point.
+    void expectNoProtocolViolation()
+    {
+        for (const QString& violation : instrument.history().takeViolations())
+            ADD_FAILURE() << "protocol violation: " << violation.toStdString();
+    }
+    // The violations so far, forgotten: for a test that sends one on purpose.
+    QStringList takeProtocolViolations() { return instrument.history().takeViolations(); }
 
     // The log lines written since the last call.
     QStringList takeLines()

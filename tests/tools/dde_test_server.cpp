@@ -1,7 +1,9 @@
 // Plays the data system's DDE server for the tests: serves one service and topic and answers the
 // acquisition-status item with a text from the command line, or with the contents of a file read again
-// at every request, so a test changes the HPLC state from outside. It reports what it does on stdout,
-// one line each ("ready" once it listens), and ends when its standard input or its parent goes away.
+// at every request, so a test changes the HPLC state from outside. It can also play a server gone wrong:
+// one that stops accepting clients, stops reading, or floods its clients with advise data. It reports
+// what it does on stdout, one line each ("ready" once it listens), and ends when its standard input or
+// its parent goes away.
 #include "platform/DdeDirectory.h"
 #include "platform/DdeServer.h"
 
@@ -70,8 +72,17 @@ int main(int argc, char** argv)
     const QCommandLineOption delayCountOption("delay-count", "Delay only the first N answers.", "n", "0");
     const QCommandLineOption dropOption("drop-after", "Close a conversation after N answers.", "n", "0");
     const QCommandLineOption adviseOption("advise", "Send this as advise data after each connect.", "text");
+    const QCommandLineOption stopAcceptingOption("stop-accepting",
+                                                 "Listen but never accept a client: they wait in the backlog.");
+    const QCommandLineOption backlogOption("backlog", "Clients that may wait to be accepted.", "n", "16");
+    const QCommandLineOption stopReadingOption("stop-reading",
+                                               "Accept and acknowledge the connect, then read nothing more.");
+    const QCommandLineOption floodOption("flood",
+                                         "Send advise data without pause once a client is connected, and "
+                                         "answer no request.");
     parser.addOptions({dirOption, serviceOption, topicOption, itemOption, textOption, fileOption, rawOption,
-                       refuseOption, delayOption, delayCountOption, dropOption, adviseOption});
+                       refuseOption, delayOption, delayCountOption, dropOption, adviseOption, stopAcceptingOption,
+                       backlogOption, stopReadingOption, floodOption});
     if (!parser.parse(arguments) || !parser.isSet(serviceOption)) {
         say("usage: " + (parser.errorText().isEmpty() ? QString("--service is required") : parser.errorText()));
         return 2;
@@ -117,6 +128,11 @@ int main(int argc, char** argv)
     DdeServer server(directory, handlers);
     server.dropAfterAnswers = parser.value(dropOption).toInt();
     server.adviseData = parser.value(adviseOption).toUtf8();
+    server.backlog = parser.value(backlogOption).toInt();
+    server.accepting = !parser.isSet(stopAcceptingOption);
+    server.readingAfterConnect = !parser.isSet(stopReadingOption);
+    if (parser.isSet(floodOption))
+        server.floodData = parser.isSet(textOption) ? parser.value(textOption).toUtf8() : QByteArray("RUN");
     QString problem;
     if (!server.listen(parser.value(serviceOption), problem)) {
         say("error " + problem);

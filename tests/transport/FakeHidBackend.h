@@ -22,7 +22,8 @@ struct FakeRead {
 struct FakeDevice {
     HidDeviceInfo info;
     bool present = true;       // listed; its handles work only while present
-    bool opens = true;         // false: the node cannot be opened (no access)
+    bool opens = true;         // false: the node cannot be opened, for `openError`
+    QString openError = QStringLiteral("Permission denied");
     int writeFailures = 0;     // the next writes that fail
     std::deque<FakeRead> reads;
     // What the link did to it.
@@ -65,18 +66,26 @@ public:
 
     std::unique_ptr<HidDevice> open(const QString& path) override
     {
+        lastError.clear();
         for (const auto& d : devices) {
             if (d->info.path != path || !d->present)
                 continue;
             ++d->openCount;
-            return d->opens ? std::make_unique<Handle>(*d) : nullptr;
+            if (d->opens)
+                return std::make_unique<Handle>(*d);
+            lastError = d->openError;
+            return nullptr;
         }
+        lastError = QStringLiteral("No such device");
         return nullptr;
     }
+    QString lastOpenError() const override { return lastError; }
 
     int enumerations = 0;
 
 private:
+    QString lastError;
+
     class Handle : public HidDevice {
     public:
         explicit Handle(FakeDevice& device) : device(device) {}

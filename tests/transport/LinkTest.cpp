@@ -263,9 +263,6 @@ TEST_F(LinkTest, AFailedWriteKeepsTheCommandAtTheFront)
         // The read of the same exchange still runs: nothing went out, so nothing answers.
         {"the write is refused", [](FakeDevice& d) { d.writeFailures = 1; },
          {"Out: 00 05", Closed, WriteError, Closed, TimeoutLine}},
-        // Listed but not to be opened (no access to the node): no handle to write to or read from.
-        {"the node cannot be opened", [](FakeDevice& d) { d.opens = false; },
-         {Closed, WriteError, Closed, UndefinedLine}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -288,6 +285,52 @@ TEST_F(LinkTest, AFailedWriteKeepsTheCommandAtTheFront)
         ASSERT_EQ(owner.dispatched.size(), 1u);
         EXPECT_EQ(owner.dispatched[0], report(5, 1));
     }
+}
+
+TEST_F(LinkTest, ANodeThatCannotBeOpenedIsNoInstrumentAndIsReportedOncePerReason)
+{
+    const QString advice = "; install the udev rule resources/70-vexa-instrument.rules in /etc/udev/rules.d, then "
+                           "unplug the instrument and plug it in again";
+    auto problem = [&](const char* path, const char* reason) {
+        return QString("ERROR: CCommUSB::FindTheHID(): can't open the instrument at %1 (%2)").arg(path, reason) + advice;
+    };
+    FakeDevice& locked = hid.add(0x1209, 0x1000, "/dev/hidraw3");
+    locked.opens = false;
+    queue({5, 15});
+
+    // Listed, refused: not found, nothing written, the queue kept, one line that says what to do.
+    tick();
+    EXPECT_EQ(takeLines(), QStringList {problem("/dev/hidraw3", "Permission denied")});
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_FALSE(link.bNewConnection);
+    EXPECT_EQ(queuedCodes(), (std::vector<int> {5, 15}));
+    // The link check and the exchanges keep searching, and say nothing more while the reason stays.
+    for (int i = 0; i < 40; ++i) {
+        EXPECT_FALSE(link.EnsureConnected());
+        tick();
+    }
+    EXPECT_TRUE(takeLines().isEmpty());
+    EXPECT_FALSE(link.IsConnected());
+    EXPECT_TRUE(locked.written.empty());
+
+    // Another reason is told once; an instrument listed after the refused one is found and used.
+    locked.openError = "Device or resource busy";
+    tick();
+    tick();
+    EXPECT_EQ(takeLines(), QStringList {problem("/dev/hidraw3", "Device or resource busy")});
+    FakeDevice& open = hid.add(0x1209, 0x1000, "/dev/hidraw4");
+    tick();
+    EXPECT_EQ(takeLines(), searchThen({"Out: 00 05", "In: 00 05 01"}));
+    EXPECT_TRUE(link.IsConnected());
+    EXPECT_EQ(open.written.size(), 1u);
+
+    // Once an instrument opened, a refusal is news again.
+    restart();
+    FakeDevice& again = hid.add(0x1209, 0x1000, "/dev/hidraw3");
+    again.opens = false;
+    again.openError = "";
+    EXPECT_FALSE(link.EnsureConnected());
+    EXPECT_EQ(takeLines(), QStringList {problem("/dev/hidraw3", "it cannot be opened")});
 }
 
 TEST_F(LinkTest, AReadTimeOutLosesTheWrittenCommandAndTakesTheLinkDown)

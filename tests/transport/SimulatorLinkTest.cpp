@@ -2,6 +2,7 @@
 // HID backend interface, polled as the run engine will poll it.
 #include "support/InstrumentRig.h"
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -123,4 +124,166 @@ TEST(SimulatorLink, ASilentInstrumentTimesOutAndIsOpenedAgainAtEveryExchange)
     rig.instrument.setSilent(false);
     rig.startPolling();
     EXPECT_TRUE(rig.connect());
+}
+
+TEST(SimulatorLink, ASilentInstrumentCostsEveryExchangeItsWholeReadLimit)
+{
+    InstrumentRig rig;
+    ASSERT_TRUE(rig.connect());
+    rig.stopPolling();
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.model.link.CommandQueue.isEmpty(); }, 2000));
+    rig.instrument.setSilent(true);
+    for (int i = 0; i < 4; ++i)
+        rig.model.sendGetStatus();
+
+    // Each exchange waits 300 ms for its answer and holds the thread meanwhile: the four take 1.2 s of
+    // the clock, not four 50 ms slices.
+    const qint64 start = rig.env.clock.utcMilliseconds();
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.model.link.CommandQueue.isEmpty(); }, 5000));
+    const qint64 spent = rig.env.clock.utcMilliseconds() - start;
+    EXPECT_GE(spent, 4 * 300);
+    EXPECT_LT(spent, 4 * 300 + 4 * 100);
+    EXPECT_EQ(rig.capture.count("ERROR: CCommUSB::ReadInputReport(): Non Control Transfer: Can't read from device, "
+                                "timeout."),
+              4);
+    // The exchange timer is not owed the slices it missed: it goes on at its period.
+    rig.takeLines();
+    rig.advance(1000);
+    EXPECT_TRUE(rig.takeLines().isEmpty());
+}
+
+namespace {
+// Stands between the link and the model and notes, after each status the model decoded, which request
+// the model holds it to answer.
+struct StatusPairing final : CQuellantAPIBase {
+    explicit StatusPairing(CQuellantAPI& model) : model(model) {}
+    void processUSBResponse(const UsbReport& report) override
+    {
+        model.processUSBResponse(report);
+        if (report[1] == 5)
+            claimed.push_back(model.StatusCounter);
+    }
+    CQuellantAPI& model;
+    std::vector<qint64> claimed;
+};
+} // namespace
+
+TEST(SimulatorLink, AnAnswerThatComesLateKeepsEachStatusPairedWithTheRequestItAnswers)
+{
+    struct Case {
+        const char* what;
+        bool statusFirst; // the late answer is the status request's (else the misc-IO request's)
+        int late;         // answers that come late, one after the other
+    };
+    const Case cases[] = {
+        {"the status answer is late", true, 1},
+        {"the misc-IO answer is late", false, 1},
+        {"two answers in a row are late", true, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstrumentRig rig;
+        ASSERT_TRUE(rig.connect());
+        rig.stopPolling();
+        ASSERT_TRUE(rig.advanceUntil([&] { return rig.model.link.CommandQueue.isEmpty(); }, 2000));
+        StatusPairing pairing(rig.model);
+        rig.model.link.owner = &pairing;
+        // Every request queued so far was written: the model's numbers run this far ahead of the
+        // instrument's count of the status requests it received.
+        const qint64 offset = rig.model.StatusRequestCount - rig.instrument.history().count(5);
+        const size_t firstEntry = rig.instrument.history().entries().size();
+
+        rig.instrument.answerLate(c.late);
+        if (c.statusFirst) {
+            rig.model.sendGetStatus();
+            rig.model.sendGetMiscIO();
+        } else {
+            rig.model.sendGetMiscIO();
+            rig.model.sendGetStatus();
+        }
+        // A pump start between two polls: no status asked for before it may be taken as after it.
+        rig.model.pump1.SetEmptyRate(1.0f);
+        rig.model.pump1.Empty();
+        const qint64 startMark = rig.model.StatusRequestCount;
+        rig.startPolling();
+        rig.advance(10000);
+
+        // The instrument answered the status requests in order; the n-th status the model decoded is
+        // the answer to the n-th answered status request the instrument received.
+        std::vector<qint64> answers;
+        int statusRequests = 0;
+        std::vector<int> lateCodes;
+        const auto& entries = rig.instrument.history().entries();
+        for (size_t i = 0; i < entries.size(); ++i) {
+            if (i >= firstEntry && entries[i].late)
+                lateCodes.push_back(entries[i].code);
+            if (entries[i].code != 5)
+                continue;
+            ++statusRequests;
+            if (i >= firstEntry && entries[i].answered)
+                answers.push_back(offset + statusRequests);
+        }
+        const std::vector<int> firstTwo = c.statusFirst ? std::vector<int> {5, 15} : std::vector<int> {15, 5};
+        EXPECT_EQ(lateCodes, std::vector<int>(firstTwo.begin(), firstTwo.begin() + c.late));
+        ASSERT_GE(pairing.claimed.size(), 15u);
+        ASSERT_LE(pairing.claimed.size(), answers.size());
+        for (size_t n = 0; n < pairing.claimed.size(); ++n)
+            EXPECT_EQ(pairing.claimed[n], answers[n]) << "status " << n;
+        EXPECT_TRUE(rig.model.bStatusSince(startMark));
+        EXPECT_TRUE(rig.model.checkConnection());
+        rig.model.link.owner = &rig.model;
+    }
+}
+
+TEST(SimulatorLink, AFixtureFailsOnACommandTheProtocolDoesNotAllow)
+{
+    // A fill to a volume below the syringe's dispenses into whatever the valve is turned to.
+    EXPECT_NONFATAL_FAILURE(
+        {
+            InstrumentRig rig;
+            EXPECT_TRUE(rig.connect());
+            rig.instrument.pump(0).setVolume(10.0);
+            rig.model.pump1.SetRefillRate(10.0f);
+            rig.model.pump1.FillToVolume(3.0f);
+            rig.advance(500);
+        },
+        "protocol violation: MOVE_PUMP_TO_VOLUME PUMP0 to 3.000000 at 10.000000: fill to 3.000 ml below the "
+        "10.000 ml the syringe holds");
+
+    // A test that provokes one on purpose takes it, and the fixture is content.
+    InstrumentRig rig;
+    ASSERT_TRUE(rig.connect());
+    rig.model.valve1.SetPosition(7);
+    rig.advance(500);
+    EXPECT_EQ(rig.takeProtocolViolations(),
+              QStringList {"SET_VALVE_POSITION VALVE0 to 7 PORT 7: position 7 out of range 0-6"});
+}
+
+TEST(SimulatorLink, AnInstrumentTheUserMayNotOpenIsNotConnectedForMinutesAndSaysSoOnce)
+{
+    InstrumentRig rig;
+    rig.instrument.setAccessDenied(true);
+    // Every second the supervision tick asks whether the link is up, and the poll keeps queueing.
+    for (int second = 0; second < 600; ++second) {
+        rig.advance(1000);
+        ASSERT_FALSE(rig.model.checkConnection()) << "second " << second;
+    }
+    const QStringList lines = rig.takeLines();
+    EXPECT_FALSE(lines.contains(Found));
+    QStringList problems;
+    for (const QString& line : lines)
+        if (!line.startsWith("Enqueued command "))
+            problems << line;
+    EXPECT_EQ(problems, QStringList {"ERROR: CCommUSB::FindTheHID(): can't open the instrument at sim:instrument "
+                                     "(Permission denied); install the udev rule "
+                                     "resources/70-vexa-instrument.rules in /etc/udev/rules.d, then unplug the "
+                                     "instrument and plug it in again"});
+    EXPECT_TRUE(rig.instrument.history().entries().empty());
+
+    // With the rule in place and the instrument plugged in again, it comes up.
+    rig.instrument.setAccessDenied(false);
+    rig.instrument.unplug();
+    rig.instrument.plugIn();
+    EXPECT_TRUE(rig.connect());
+    EXPECT_TRUE(rig.takeLines().contains(Found));
 }

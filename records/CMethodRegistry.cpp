@@ -28,16 +28,13 @@ bool CMethodRegistry::AddMethodKey(const QString& name)
     CMethod method;
     method.Clear();
     method.MethodName = name;
-    if (Open(HKEY_CURRENT_USER, MethodsKeyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS)
-        return false;
-    // The name becomes one key name: an empty one or one holding "\" would reach other keys.
-    if (CheckKeyName(name) != ERROR_SUCCESS || Create(HKEY_CURRENT_USER, MethodsKeyPath + "\\" + name) != ERROR_SUCCESS) {
-        Close();
-        showWarning("Can't Add Method " + name + "!");
-        return false;
-    }
+    // The store makes the methods key along with the method, so that Add works on a fresh installation
+    // too, and replaces the key whole: a failure leaves nothing half made. The name becomes one key name;
+    // the store refuses an empty one or one holding "\", which would reach other keys. The editor goes
+    // on as if the method were there, so every failure is told here.
     const bool stored = StoreMethodRecord(method);
-    Close();
+    if (!stored)
+        showWarning("Can't Add Method " + name + "!");
     return stored;
 }
 

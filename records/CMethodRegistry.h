@@ -21,9 +21,9 @@ public:
     CMethodRegistry(const PlatformServices& services, const CConfiguration& configuration,
                     CDataIntegrityJournal& journal);
 
-    // Stores an empty method of that name, replacing one that exists. False when the methods key does
-    // not exist yet, or (with "Can't Add Method %s!") when the name is no valid key name or the key
-    // cannot be made.
+    // Stores an empty method of that name, replacing one that exists, and makes the methods key when it
+    // does not exist yet. False, with "Can't Add Method %s!", when the name is no valid key name or the
+    // method cannot be stored.
     bool AddMethodKey(const QString& name);
     // Appends every stored method name to `combo`, which is not emptied first.
     void FillMethodCombo(QStringList& combo);

@@ -94,7 +94,8 @@ void CZKV7100App::createHiddenDialog(HiddenDialog dialog)
 {
     switch (dialog) {
     case HiddenDialog::Configuration:
-        // Loads the settings and sets the window title.
+        // The version texts, then the settings, which also set the window title.
+        configuration.OnCreate();
         configuration.getRegistryValues();
         break;
     case HiddenDialog::RunEngine:

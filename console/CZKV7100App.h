@@ -7,6 +7,7 @@
 #include "console/CMainFrame.h"
 #include "console/CScreenInstrument.h"
 #include "console/DialogFactory.h"
+#include "editors/CurrentMethodName.h"
 #include "instrument/CChangeSealProcedure.h"
 #include "instrument/CFlushInstrumentProcedure.h"
 #include "instrument/CHPLC.h"
@@ -28,7 +29,9 @@
 #include <QString>
 #include <memory>
 
-class CZKV7100App final : private ConfigurationPeers, private LogHeaderSource {
+// The method editor opens on the run engine's current method, which it learns through CurrentMethodName:
+// the dialog factory hands it this object.
+class CZKV7100App final : public CurrentMethodName, private ConfigurationPeers, private LogHeaderSource {
 public:
     // The box of the OLE failure on Windows; kept for the text, nothing here can fail that way.
     static inline const QString OleFailedText =
@@ -59,6 +62,8 @@ public:
     HidBackend* hidBackend() const { return usbBackend.get(); }
     // The window title the settings last set.
     QString windowTitle() const { return title; }
+    // CurrentMethodName: the name of the run engine's current method.
+    QString currentMethodName() const override { return instrumentModule.CurrentMethod.MethodName; }
 
     // The platform services, copied first so that every member may hold a reference to them.
     const PlatformServices services;

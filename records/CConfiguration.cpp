@@ -5,9 +5,11 @@
 #include "platform/MessageBoxService.h"
 #include "platform/RegKey.h"
 #include "records/CLogFile.h"
+#include "records/ConfigurationPageValues.h"
 #include "records/ConfigurationPeers.h"
 #include "records/LeadingInteger.h"
 #include "records/RegistryHelpers.h"
+#include "Version.h"
 
 #include <cfloat>
 #include <cmath>
@@ -53,6 +55,56 @@ void CConfiguration::SetDefaultJournalPath(QString& path) const
     path = services.paths.desktop;
     if (!path.endsWith('/'))
         path += '/';
+}
+
+void CConfiguration::OnCreate()
+{
+    auto text = [](const char* value) {
+        const QString t = QString::fromUtf8(value);
+        return t.isEmpty() ? QString("N/A") : t;
+    };
+    ProductVersion = text(VersionInfo::productVersion);
+    ProductName = text(VersionInfo::productName);
+    LegalNotice = text(VersionInfo::legalNotice);
+}
+
+ConfigurationPageValues CConfiguration::pageValues() const
+{
+    ConfigurationPageValues pages;
+    pages.hplcTypeSelection = ConfigurationPageValues::hplcTypeRow(HPLCType);
+    pages.chemInstanceSelection = ConfigurationPageValues::chemInstanceRow(ChemInstance);
+    pages.reactorVolume = ReactorVolume;
+    pages.instrumentLabel = InstrumentLabel;
+    pages.refillChoice = RefillSpeed >= 70.0f ? 0 : 1;
+    pages.pressureChoice = bPressureInBar ? 1 : 0;
+    pages.keepJournal = KeepJournal;
+    return pages;
+}
+
+void CConfiguration::storePageValues(const ConfigurationPageValues& pages)
+{
+    // A list showing no selection (a hand-edited value that matches no entry) keeps what is stored:
+    // an empty type would silently switch the HPLC synchronization off.
+    const QStringList& types = ConfigurationPageValues::hplcTypeNames();
+    if (pages.hplcTypeSelection >= 0 && pages.hplcTypeSelection < types.size()) {
+        HPLCType = types[pages.hplcTypeSelection];
+        eHPLCType = GetHPLCTypeIndex(HPLCType);
+    }
+    const QStringList& instances = ConfigurationPageValues::chemInstanceNames();
+    if (pages.chemInstanceSelection >= 0 && pages.chemInstanceSelection < instances.size())
+        ChemInstance = instances[pages.chemInstanceSelection];
+    ReactorVolume = pages.reactorVolume;
+    InstrumentLabel = pages.instrumentLabel;
+    RefillSpeed = pages.refillChoice == 1 ? 30.0f : 70.0f;
+    if (pages.pressureChoice == 1) {
+        PressureUnits = "bar";
+        bPressureInBar = 1;
+    } else {
+        PressureUnits = "psi";
+        bPressureInBar = 0;
+    }
+    KeepJournal = pages.keepJournal;
+    setRegistryValues();
 }
 
 bool CConfiguration::getRegistryValues()

@@ -11,6 +11,7 @@
 class CLogFile;
 class ConfigurationPeers;
 class RegKey;
+struct ConfigurationPageValues;
 
 class CConfiguration {
 public:
@@ -20,6 +21,9 @@ public:
     // flag, titles go nowhere, the serial number is "N/A" and the one-pump test is ForceOnePumpSystem.
     void setPeers(ConfigurationPeers* peers) { this->peers = peers; }
 
+    // At the creation of the configuration dialog: the product version, name and legal notice of the
+    // program, "N/A" for a text the build did not give.
+    void OnCreate();
     // Loads the stored settings, with the defaults for what is missing. Always true.
     bool getRegistryValues();
     // Stores the editable settings (creating the settings key on a fresh installation), raises the
@@ -31,6 +35,11 @@ public:
     void SetMainWindowTitle(const QString& label);
     QString GetInstrumentSerialNumber() const;
     bool IsOnePumpSystem() const;
+    // The configuration pages as the settings fill them when the dialog is shown.
+    ConfigurationPageValues pageValues() const;
+    // Save of the configuration dialog: the pages into the settings, then setRegistryValues. A list
+    // without a selection keeps its stored text (and index).
+    void storePageValues(const ConfigurationPageValues& pages);
     // The desktop folder with a trailing separator.
     void SetDefaultJournalPath(QString& path) const;
     // One poll of the OpenLab hand-shake: reads OpenLabInstrumentState into `state` (which keeps its text

@@ -1,16 +1,25 @@
 // The daily log files: lines, hex lines, the header, the rollover and the retries after a failure.
 #include "records/CLogFile.h"
 
+#include "platform/DesktopServices.h"
+#include "platform/MessageBoxService.h"
 #include "platform/PrivateFiles.h"
 #include "records/CConfiguration.h"
+#include "records/CZipFile.h"
 #include "records/InstanceLock.h"
 #include "records/LeadingInteger.h"
 #include "records/LogHeaderSource.h"
+#include "records/LogSendTexts.h"
+#include "records/LogSendView.h"
 #include "Version.h"
 
+#include <QDir>
 #include <QFileInfo>
+#include <QSaveFile>
 
 #include <cstdio>
+#include <system_error>
+#include <thread>
 
 namespace {
 // The line buffer holds 4000 bytes: the 13-byte stamp, the text, the line feed and a terminating zero.
@@ -255,6 +264,7 @@ bool CLogFile::CheckDayRollover(const LocalDateTime& now)
         movedForDate.year = now.year;
         movedForDate.month = now.month;
         movedForDate.day = now.day;
+        ++rolloverCount;
     } else if (!QFileInfo::exists(paths[1])) {
         moveFile(paths[0], paths[1]);
     }
@@ -350,4 +360,204 @@ void CLogFile::EnsureLogDirectory(const QString& path)
 QString CLogFile::logFilePath(int index) const
 {
     return index >= 0 && index < 4 ? paths[index] : QString();
+}
+
+QString CLogFile::olderFileCaption(int fileIndex)
+{
+    return LogSendTexts::olderFileCaption(fileIndex, ReadLogFileDate(logFilePath(fileIndex)));
+}
+
+void CLogFile::OnSave()
+{
+    const QString extension = action == 0 || action == 1 ? "zip" : "log";
+    const CopyOutcome outcome = SaveLogFileCopy(extension, chosenFile, action);
+    if (outcome.result == CopyOutcome::Saved) {
+        if (action == 1 && services.urlOpener)
+            services.urlOpener->openUrl(LogSendTexts::supportMailLink());
+        return;
+    }
+    if (outcome.result != CopyOutcome::Failed)
+        return;
+    Log("ERROR: CLogFile::OnSave: " + outcome.failure);
+    if (!services.messageBoxes)
+        return;
+    QString text = outcome.target.isEmpty() ? QString("The log file could not be saved.")
+                   : extension == "zip"     ? "The log file could not be packed into " + outcome.target + "."
+                                            : "The log file could not be copied to " + outcome.target + ".";
+    text += "\n\n" + outcome.failure;
+    if (action == 1)
+        text += "\n\nNo e-mail was created.";
+    services.messageBoxes->show({.text = text,
+                                 .caption = "Error",
+                                 .buttons = MbButtons::Ok,
+                                 .defaultButton = MbAnswer::Ok,
+                                 .icon = MbIcon::Error,
+                                 .owner = sendView ? sendView->boxOwner() : nullptr});
+}
+
+CLogFile::CopyOutcome CLogFile::SaveLogFileCopy(const QString& extension, int chosen, int copyAction)
+{
+    CopyOutcome outcome;
+    if (chosen < 0 || chosen > 3) {
+        outcome.result = CopyOutcome::Failed;
+        outcome.failure = "No log file is chosen.";
+        return outcome;
+    }
+    // The operator may take a while over the name: the log goes on meanwhile, and a change of day
+    // moves the chosen file one name back for every rollover.
+    const int rolloversBefore = rolloverCount;
+    outcome.target = AskLogSaveName(logFilePath(chosen), extension);
+    if (outcome.target.isEmpty())
+        return outcome;
+    chosen += rolloverCount - rolloversBefore;
+    outcome.result = CopyOutcome::Failed;
+    if (chosen > 3) {
+        outcome.failure = "The log file was removed at the change of day while the name was chosen.";
+        return outcome;
+    }
+    if (isLogFilePath(outcome.target)) {
+        outcome.failure = "The log files cannot be saved over one another. Please, choose another name.";
+        return outcome;
+    }
+
+    // Today's file is closed only while it is read, so that no line is half written into the copy.
+    const bool todays = chosen == 0;
+    if (todays)
+        suspend();
+    const CopyOutcome done = copyAction == 0 || copyAction == 1 ? packFile(chosen, outcome.target)
+                                                                : copyFile(chosen, outcome.target);
+    if (todays)
+        reopen();
+    outcome.result = done.result;
+    outcome.failure = done.failure;
+    return outcome;
+}
+
+CLogFile::CopyOutcome CLogFile::packFile(int chosen, const QString& target)
+{
+    CZipFile job;
+    job.sourcePath = logFilePath(chosen);
+    job.entryName = LogSendTexts::zipEntryName(target);
+    job.archivePath = target;
+    std::thread worker;
+    try {
+        worker = std::thread(CompressThreadProc, &job);
+    } catch (const std::system_error&) {
+        // No thread to be had: the packing runs here, with the same result.
+        job.Compress();
+    }
+    for (int pass = 0; job.status.load() == -1; ++pass) {
+        statusText = LogSendTexts::compressingText(pass);
+        showStatusText();
+        if (sendView)
+            sendView->waitPass(job);
+        else
+            job.status.wait(-1);
+    }
+    // The job goes away with this call: the worker is finished with it first.
+    if (worker.joinable())
+        worker.join();
+    statusText.clear();
+    showStatusText();
+    const int status = job.status.load();
+    Log("#LogFile: file compress complete; filename: " + job.sourcePath + QString::asprintf("; status=%d", status));
+
+    CopyOutcome outcome;
+    outcome.result = status == CZipFile::Success ? CopyOutcome::Saved : CopyOutcome::Failed;
+    outcome.failure = job.failureText();
+    return outcome;
+}
+
+CLogFile::CopyOutcome CLogFile::copyFile(int chosen, const QString& target)
+{
+    CopyOutcome outcome;
+    outcome.result = CopyOutcome::Failed;
+    QFile source(logFilePath(chosen));
+    if (!source.open(QIODevice::ReadOnly)) {
+        outcome.failure = "The log file could not be read: " + source.errorString() + ".";
+        return outcome;
+    }
+    // The copy replaces an existing file only once it is whole.
+    QSaveFile copy(target);
+    if (!copy.open(QIODevice::WriteOnly)) {
+        outcome.failure = "The copy could not be created: " + copy.errorString() + ".";
+        return outcome;
+    }
+    QByteArray chunk(64 * 1024, Qt::Uninitialized);
+    for (;;) {
+        const qint64 got = source.read(chunk.data(), chunk.size());
+        if (got < 0) {
+            copy.cancelWriting();
+            outcome.failure = "The log file could not be read: " + source.errorString() + ".";
+            return outcome;
+        }
+        if (got == 0)
+            break;
+        if (copy.write(chunk.constData(), got) != got) {
+            copy.cancelWriting();
+            outcome.failure = "The copy could not be written: " + copy.errorString() + ".";
+            return outcome;
+        }
+    }
+    if (!copy.commit()) {
+        outcome.failure = "The copy could not be completed: " + copy.errorString() + ".";
+        return outcome;
+    }
+    outcome.result = CopyOutcome::Saved;
+    return outcome;
+}
+
+QString CLogFile::AskLogSaveName(const QString& logPath, const QString& extension)
+{
+    if (!services.fileDialogs)
+        return QString();
+    const QString name = LogSendTexts::defaultSaveName(ReadLogFileDate(logPath), extension);
+    const QString suggested = services.paths.desktop.isEmpty() ? name : QDir(services.paths.desktop).filePath(name);
+    for (;;) {
+        const std::optional<QString> chosen = services.fileDialogs->saveFile("Save As", suggested, "All Files (*.*)");
+        if (!chosen || chosen->isEmpty())
+            return QString();
+        if (QFileInfo(*chosen).fileName().contains('.'))
+            return *chosen;
+        // The chooser asked about the name as typed; the name with the extension is asked about here.
+        const QString withExtension = *chosen + "." + extension;
+        if (!QFileInfo::exists(withExtension) || !services.messageBoxes)
+            return withExtension;
+        const MbAnswer answer = services.messageBoxes->show(
+            {.text = QFileInfo(withExtension).fileName() + " already exists.\nDo you want to replace it?",
+             .caption = "Confirm Save As",
+             .buttons = MbButtons::YesNo,
+             .defaultButton = MbAnswer::No,
+             .icon = MbIcon::Warning,
+             .owner = sendView ? sendView->boxOwner() : nullptr});
+        if (answer == MbAnswer::Yes)
+            return withExtension;
+    }
+}
+
+namespace {
+// The path with every link in its folders resolved, also for a file that does not exist yet.
+QString resolvedPath(const QString& path)
+{
+    const QFileInfo file(path);
+    if (file.exists())
+        return file.canonicalFilePath();
+    const QString folder = file.absoluteDir().canonicalPath();
+    return folder.isEmpty() ? file.absoluteFilePath() : folder + "/" + file.fileName();
+}
+}
+
+bool CLogFile::isLogFilePath(const QString& path) const
+{
+    const QString target = resolvedPath(path);
+    for (const QString& log : paths)
+        if (!log.isEmpty() && resolvedPath(log) == target)
+            return true;
+    return false;
+}
+
+void CLogFile::showStatusText()
+{
+    if (sendView)
+        sendView->showStatusText(statusText);
 }

@@ -1,5 +1,7 @@
 // The diagnostic log: one line of text per event into today's log file, the three files of earlier days
 // beside it, and the day rollover that moves them one name back and starts a new file with its header.
+// Also the logic of the Send Log File to Support dialog: one of the four files copied, or packed into
+// a ZIP archive on a worker thread, under a name the operator picks, and the mail link to support.
 #pragma once
 
 #include "platform/Clock.h"
@@ -14,6 +16,7 @@
 class CConfiguration;
 class InstanceLock;
 class LogHeaderSource;
+class LogSendView;
 
 class CLogFile {
 public:
@@ -72,6 +75,36 @@ public:
     // Day, month and year of today's file (0 when none).
     LocalDateTime logFileDate() const { return fileDate; }
 
+    // The log sender. The radio captions of the three older files (1-3), from their date lines.
+    QString olderFileCaption(int fileIndex);
+    // Saves a copy of the chosen file with the chosen action, then opens the mail to support for
+    // action 1 when the archive was written; a failed copy or pack is shown in a box, with no mail.
+    void OnSave();
+
+    struct CopyOutcome {
+        enum Result { Saved, Cancelled, Failed };
+        Result result = Cancelled;
+        QString target;
+        QString failure; // why it failed, for the operator
+    };
+    // One copy of a log file (0 today's, 1-3 one to three files back): the name is asked first, then
+    // the file is packed ("zip" for actions 0 and 1) or copied unchanged (other actions). Today's file
+    // is closed only around the copy or the pack; lines written while the operator picks the name go
+    // into it, and when the day changes meanwhile the file the operator chose is taken from its new name.
+    CopyOutcome SaveLogFileCopy(const QString& extension, int chosen, int action);
+    // The save dialog with the default name from the file's date; the extension is added to a name
+    // without one. Empty when the operator cancelled.
+    QString AskLogSaveName(const QString& logPath, const QString& extension);
+    // The dialog that shows the status text and owns the boxes; null without one. The dialog unhooks
+    // itself when it goes, so it must go before the log.
+    void setSendView(LogSendView* view) { sendView = view; }
+
+    // The dialog's values: the chosen file (0-3), the action (0 archive, 1 archive and mail, -1 plain
+    // copy) and the status text.
+    int chosenFile = 0;
+    int action = 0;
+    QString statusText;
+
     // Every line's text (without the time stamp, line breaks already blanks) is also handed to the
     // observers, whatever the state of the file; tests use this.
     using LineObserver = std::function<void(const QString& text)>;
@@ -84,11 +117,16 @@ private:
     void markFailed();
     bool retryDue(qint64 nowMs, const LocalDateTime& now) const;
     void logPendingWarning();
+    CopyOutcome packFile(int chosen, const QString& target);
+    CopyOutcome copyFile(int chosen, const QString& target);
+    bool isLogFilePath(const QString& path) const;
+    void showStatusText();
 
     const PlatformServices& services;
     const CConfiguration& configuration;
     const LogHeaderSource* headerSource = nullptr;
     const InstanceLock* instanceLock = nullptr;
+    LogSendView* sendView = nullptr;
     std::vector<LineObserver> observers;
 
     QString folder;
@@ -102,8 +140,10 @@ private:
     bool running = false;
     qint64 lastAttemptMs = 0;
     LocalDateTime lastAttemptDate;
-    // The day whose rollover last moved the files: they move back at most once a day.
+    // The day whose rollover last moved the files (they move back at most once a day), and how often
+    // the files were moved.
     LocalDateTime movedForDate;
+    int rolloverCount = 0;
 
     // An unreadable log file is reported once, as a log line as soon as a file is open.
     bool readWarningGiven = false;

@@ -28,31 +28,14 @@ bool CMethodRegistry::AddMethodKey(const QString& name)
     CMethod method;
     method.Clear();
     method.MethodName = name;
-    if (Open(HKEY_CURRENT_USER, MethodsKeyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS)
-        return false;
-    // The key is made inside the transaction of the store: a store that fails takes the new key back
-    // with it, rather than leave a method without settings that a sequence would run.
-    RegTransaction transaction(*database());
-    LONG rc = transaction.status();
-    // The name becomes one key name: an empty one or one holding "\" would reach other keys.
-    if (rc == ERROR_SUCCESS)
-        rc = CheckKeyName(name);
-    if (rc == ERROR_SUCCESS)
-        rc = Create(HKEY_CURRENT_USER, MethodsKeyPath + "\\" + name);
-    if (rc != ERROR_SUCCESS) {
-        transaction.rollback();
-        Close();
+    // The store makes the methods key along with the method, so that Add works on a fresh installation
+    // too, and replaces the key whole: a failure leaves nothing half made. The name becomes one key name;
+    // the store refuses an empty one or one holding "\", which would reach other keys. The editor goes
+    // on as if the method were there, so every failure is told here.
+    const bool stored = StoreMethodRecord(method);
+    if (!stored)
         showWarning("Can't Add Method " + name + "!");
-        return false;
-    }
-    rc = storeRecord(method);
-    if (rc == ERROR_SUCCESS)
-        rc = transaction.commit();
-    Close();
-    if (rc != ERROR_SUCCESS)
-        return false;
-    journal.JournalWriteMethod("Method saved: ", method);
-    return true;
+    return stored;
 }
 
 void CMethodRegistry::appendMethodNames(QStringList& names)
@@ -212,18 +195,12 @@ LONG CMethodRegistry::writeRecord(RegKey& methodKey, const CMethod& record)
     return rc;
 }
 
-LONG CMethodRegistry::storeRecord(const CMethod& record)
-{
-    const LONG rc = CheckKeyName(record.MethodName);
-    if (rc != ERROR_SUCCESS)
-        return rc;
-    return replaceKeyWhole(*this, MethodsKeyPath + "\\" + record.MethodName,
-                           [&](RegKey& methodKey) { return writeRecord(methodKey, record); });
-}
-
 bool CMethodRegistry::StoreMethodRecord(const CMethod& record)
 {
-    const LONG rc = storeRecord(record);
+    if (CheckKeyName(record.MethodName) != ERROR_SUCCESS)
+        return false;
+    const LONG rc = replaceKeyWhole(*this, MethodsKeyPath + "\\" + record.MethodName,
+                                    [&](RegKey& methodKey) { return writeRecord(methodKey, record); });
     Close();
     if (rc != ERROR_SUCCESS)
         return false;

@@ -21,10 +21,9 @@ public:
     CMethodRegistry(const PlatformServices& services, const CConfiguration& configuration,
                     CDataIntegrityJournal& journal);
 
-    // Stores an empty method of that name, replacing one that exists, in one transaction: on any failure
-    // nothing is left of it, an old method of the name stays whole and nothing is journaled. False when
-    // the methods key does not exist yet, or (with "Can't Add Method %s!") when the name is no valid key
-    // name or the key cannot be made.
+    // Stores an empty method of that name, replacing one that exists, and makes the methods key when it
+    // does not exist yet. False, with "Can't Add Method %s!", when the name is no valid key name or the
+    // method cannot be stored.
     bool AddMethodKey(const QString& name);
     // Appends every stored method name to `combo`, which is not emptied first.
     void FillMethodCombo(QStringList& combo);
@@ -52,8 +51,6 @@ private:
     void showWarning(const QString& text);
     void appendMethodNames(QStringList& names);
     LONG writeRecord(RegKey& methodKey, const CMethod& record);
-    // Replaces the stored method by the record in one transaction (a savepoint inside an open one).
-    LONG storeRecord(const CMethod& record);
     void loadTimetable(const QString& path, std::initializer_list<RowValue> values);
 
     const PlatformServices& services;

@@ -2,6 +2,7 @@
 // what their creation does, the window, the settings' title, and the log header filled from the
 // instrument and the run engine.
 #include "ConsoleRig.h"
+#include "Version.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -82,6 +83,16 @@ TEST(StartUp, ANewLogFileHeaderShowsTheInstrumentAndTheCurrentRecords)
     EXPECT_TRUE(text.contains("\nOne pump system: false\n"));
     EXPECT_TRUE(text.contains("\nCurrent Sequence: SEQ-A\n"));
     EXPECT_TRUE(text.contains("\nCurrent Method:   M1\n"));
+}
+
+// The configuration dialog's creation reads the version texts that the About box and the log print.
+TEST(StartUp, TheConfigurationsCreationTakesTheVersionTexts)
+{
+    ConsoleRig rig;
+    ASSERT_TRUE(rig.start());
+    EXPECT_EQ(rig.program().configuration.ProductVersion, VersionInfo::productVersion);
+    EXPECT_EQ(rig.program().configuration.ProductName, VersionInfo::productName);
+    EXPECT_EQ(rig.program().configuration.LegalNotice, VersionInfo::legalNotice);
 }
 
 } // namespace

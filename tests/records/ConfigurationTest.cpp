@@ -3,10 +3,14 @@
 #include "platform/RegKey.h"
 #include "records/CConfiguration.h"
 #include "records/CLogFile.h"
+#include "records/ConfigurationPageValues.h"
 #include "records/ConfigurationPeers.h"
+#include "support/FakeConfigurationPeers.h"
+#include "support/SettingsKey.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 #include "support/VexaReg.h"
+#include "Version.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +20,7 @@ namespace {
 
 const QString instrumentKey = "Software\\KelstromLabs\\Vexa\\Instrument";
 
-struct FakePeers : ConfigurationPeers {
-    void raiseConfigurationChanged() override { ++changes; }
-    void setMainWindowTitle(const QString& title) override { titles << title; }
-    QString instrumentSerialNumber() const override { return "ZKV-0042"; }
-    bool isSinglePumpSystem() const override { return true; }
-    int changes = 0;
-    QStringList titles;
-};
+using FakePeers = FakeConfigurationPeers;
 
 // The settings object and the log refer to each other, as they do in the application object.
 struct SettingsObjects {
@@ -37,29 +34,10 @@ struct ConfigurationTest : ::testing::Test {
 
     void setText(const QString& name, const QString& value, DWORD type = REG_SZ)
     {
-        RegKey key(&env.registry);
-        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, instrumentKey), ERROR_SUCCESS);
-        ASSERT_EQ(key.SetStringValue(name, value, type), ERROR_SUCCESS);
+        setSettingText(env.registry, name, value, type);
     }
-    void setDword(const QString& name, DWORD value)
-    {
-        RegKey key(&env.registry);
-        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, instrumentKey), ERROR_SUCCESS);
-        ASSERT_EQ(key.SetDWORDValue(name, value), ERROR_SUCCESS);
-    }
-    // The stored value as "type:text" for comparing with what the store must have written.
-    QString stored(const QString& name)
-    {
-        RegKey key(&env.registry);
-        if (key.Open(HKEY_CURRENT_USER, instrumentKey, KEY_READ) != ERROR_SUCCESS)
-            return "<no key>";
-        RegValue v;
-        if (env.registry.queryValue(key, name, &v) != ERROR_SUCCESS)
-            return "<absent>";
-        if (v.type == REG_DWORD)
-            return "dword:" + QString::number(v.number);
-        return (v.type == REG_SZ ? "sz:" : "other:") + v.text;
-    }
+    void setDword(const QString& name, DWORD value) { setSettingDword(env.registry, name, value); }
+    QString stored(const QString& name) { return storedSetting(env.registry, name); }
 
     TestEnvironment env;
     SettingsObjects objects {env.services};
@@ -428,6 +406,69 @@ TEST_F(ConfigurationTest, ABusyRegistryCountsNoHeartbeatAndLeavesItForTheNextPol
     EXPECT_EQ(stored("OpenLabHeartbeat"), "dword:4");
     EXPECT_EQ(polling.ReadOpenLabState(state), 4u);
     EXPECT_EQ(stored("OpenLabHeartbeat"), "dword:0");
+}
+
+TEST_F(ConfigurationTest, TheDialogsCreationTakesTheVersionTexts)
+{
+    configuration.OnCreate();
+    EXPECT_EQ(configuration.ProductVersion, VersionInfo::productVersion);
+    EXPECT_EQ(configuration.ProductName, VersionInfo::productName);
+    EXPECT_EQ(configuration.LegalNotice, VersionInfo::legalNotice);
+}
+
+// The pages as the dialog shows them, and Save's copy back into the settings and the registry.
+TEST_F(ConfigurationTest, PageValuesFollowTheSettingsAndSaveStoresThemBack)
+{
+    setText("HPLCType", "Waters");
+    setText("ChemInstance", "3");
+    setText("PressureUnits", "BAR");
+    setDword("RefillSpeed", 50);
+    setDword("KeepJournal", 1);
+    configuration.getRegistryValues();
+
+    ConfigurationPageValues pages = configuration.pageValues();
+    EXPECT_EQ(pages.hplcTypeSelection, 4);
+    EXPECT_EQ(pages.chemInstanceSelection, 2);
+    EXPECT_EQ(pages.refillChoice, 1);
+    EXPECT_EQ(pages.pressureChoice, 1);
+    EXPECT_TRUE(pages.keepJournal);
+
+    pages.hplcTypeSelection = 1;
+    pages.chemInstanceSelection = 0;
+    pages.pressureChoice = 0;
+    pages.refillChoice = 0;
+    pages.instrumentLabel = "North lab";
+    pages.reactorVolume = "1,25 ml";
+    configuration.storePageValues(pages);
+    EXPECT_EQ(configuration.eHPLCType, 1);
+    EXPECT_EQ(configuration.bPressureInBar, 0);
+    EXPECT_EQ(stored("HPLCType"), "sz:Agilent OpenLab");
+    EXPECT_EQ(stored("ChemInstance"), "sz:1");
+    EXPECT_EQ(stored("PressureUnits"), "sz:psi");
+    EXPECT_EQ(stored("RefillSpeed"), "dword:70");
+    EXPECT_EQ(stored("ReactorVolume"), "sz:1,25 ml");
+    EXPECT_EQ(stored("InstrumentLabel"), "sz:North lab");
+    EXPECT_EQ(peers.titles.last(), "VexaZKV: North lab");
+    EXPECT_EQ(peers.changes, 1);
+}
+
+// A hand-edited type or instance matches no entry, so its list shows no selection: Save keeps the
+// stored text, and the HPLC monitor keeps its index, rather than storing an empty text.
+TEST_F(ConfigurationTest, SaveWithoutASelectionKeepsTheStoredTexts)
+{
+    setText("HPLCType", "Agilent  ChemStation");
+    setText("ChemInstance", "9");
+    configuration.getRegistryValues();
+    ConfigurationPageValues pages = configuration.pageValues();
+    ASSERT_EQ(pages.hplcTypeSelection, -1);
+    ASSERT_EQ(pages.chemInstanceSelection, -1);
+
+    configuration.storePageValues(pages);
+    EXPECT_EQ(configuration.HPLCType, "Agilent  ChemStation");
+    EXPECT_EQ(configuration.eHPLCType, 6);
+    EXPECT_EQ(configuration.ChemInstance, "9");
+    EXPECT_EQ(stored("HPLCType"), "sz:Agilent  ChemStation");
+    EXPECT_EQ(stored("ChemInstance"), "sz:9");
 }
 
 } // namespace

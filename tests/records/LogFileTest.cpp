@@ -7,6 +7,7 @@
 #include "support/FileModes.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
+#include "support/TestFiles.h"
 #include "Version.h"
 
 #include <QDir>
@@ -91,18 +92,8 @@ struct LogFileTest : ::testing::Test {
         static const char* const names[] = {"Vexa.log", "Vexa.log2", "Vexa.log3", "Vexa.log4"};
         return folder() + names[index];
     }
-    static QByteArray read(const QString& p)
-    {
-        QFile f(p);
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
-    }
-    static void write(const QString& p, const QByteArray& bytes)
-    {
-        QDir().mkpath(QFileInfo(p).absolutePath());
-        QFile f(p);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
+    static QByteArray read(const QString& p) { return readFile(p); }
+    static void write(const QString& p, const QByteArray& bytes) { writeFile(p, bytes); }
     // The four files as they are now, "<missing>" for a missing one.
     std::vector<QByteArray> files() const { return {read(path(0)), read(path(1)), read(path(2)), read(path(3))}; }
 

@@ -281,10 +281,13 @@ TEST_F(MethodStoreTest, InvalidNamesAreRefused)
 
 TEST_F(MethodStoreTest, AddAndDelete)
 {
-    EXPECT_FALSE(store().AddMethodKey("First")) << "no methods key on a fresh installation";
-    EXPECT_FALSE(store().DeleteMethodKey("First"));
+    EXPECT_FALSE(store().DeleteMethodKey("First")) << "no methods key on a fresh installation";
     EXPECT_TRUE(env.messageBoxes.shown().empty());
     EXPECT_EQ(dump(methodsKey), "<no key>");
+    // The first Add of a fresh installation makes the methods key with the method.
+    ASSERT_TRUE(store().AddMethodKey("First"));
+    EXPECT_EQ(names(), QStringList {"First"});
+    EXPECT_TRUE(env.messageBoxes.shown().empty());
 
     CMethod m;
     fill(m, "Existing");
@@ -296,13 +299,51 @@ TEST_F(MethodStoreTest, AddAndDelete)
               "powerCoolingMethod = REG_DWORD:0\nPump1Flow = REG_SZ:\nPump2Flow = REG_SZ:\nReactorT = REG_SZ:\n"
               "ReactorV = REG_SZ:\nReagent1D = REG_SZ:\nReagent2D = REG_SZ:\nRuntime = REG_SZ:\n"
               "Columns\\\nPumps\\\n");
-    EXPECT_EQ(journalText().count(encoded("Method saved: ")), 2);
+    EXPECT_EQ(journalText().count(encoded("Method saved: ")), 3);
 
     env.messageBoxes.expect("Can't Delete Method Nope!", MbAnswer::Ok);
     EXPECT_FALSE(store().DeleteMethodKey("Nope"));
     EXPECT_TRUE(store().DeleteMethodKey("EXISTING"));
+    EXPECT_TRUE(store().DeleteMethodKey("first"));
     EXPECT_EQ(names(), QStringList {});
     EXPECT_EQ(dump(methodsKey), "") << "the methods key itself stays";
+}
+
+// Whichever write of an Add fails, on a fresh installation or beside other methods, the operator is
+// told, and neither a half-made method nor a journal entry is left.
+TEST_F(MethodStoreTest, AFailedAddIsToldAndLeavesNothing)
+{
+    RegKey root(&env.registry);
+    root.Attach(HKEY_CURRENT_USER);
+    for (bool freshInstallation : {true, false}) {
+        SCOPED_TRACE(freshInstallation ? "fresh installation" : "methods key exists");
+        if (!freshInstallation) {
+            CMethod m;
+            fill(m, "Existing");
+            ASSERT_TRUE(store().StoreMethodRecord(m));
+        }
+        if (freshInstallation) {
+            ASSERT_EQ(dump("Software"), "<no key>");
+        }
+        const QString before = dump(methodsKey);
+        const int writesBefore = env.registry.writeCount();
+        ASSERT_TRUE(store().AddMethodKey("Counted"));
+        const int writes = env.registry.writeCount() - writesBefore;
+        ASSERT_EQ(root.RecurseDeleteKey(freshInstallation ? QString("Software") : methodsKey + "\\Counted"), ERROR_SUCCESS);
+        ASSERT_EQ(dump(methodsKey), before);
+        const QString journalBefore = journalText();
+
+        for (int n = 1; n <= writes; ++n) {
+            SCOPED_TRACE("write " + std::to_string(n) + " of " + std::to_string(writes) + " fails");
+            env.registry.failNthWrite(n);
+            env.messageBoxes.expect("Can't Add Method New!", MbAnswer::Ok);
+            EXPECT_FALSE(store().AddMethodKey("New"));
+            env.registry.failNthWrite(0);
+            EXPECT_EQ(dump(methodsKey), before);
+            EXPECT_EQ(journalText(), journalBefore);
+        }
+        EXPECT_EQ(env.messageBoxes.pending(), 0);
+    }
 }
 
 TEST_F(MethodStoreTest, ASaveThatFailsHalfWayLeavesTheOldMethodWhole)

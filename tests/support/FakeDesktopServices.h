@@ -5,29 +5,54 @@
 
 #include <QStringList>
 #include <deque>
+#include <functional>
 
 class FakeFileDialogs : public FileDialogService {
 public:
-    // Queue the next chooser's result (std::nullopt: the operator cancels).
-    void nextResult(std::optional<QString> path) { results.push_back(std::move(path)); }
+    // Queue the next chooser's result (std::nullopt: the operator cancels). `whileOpen` runs before
+    // the result is returned, as whatever goes on while the operator browses.
+    void nextResult(std::optional<QString> path, std::function<void()> whileOpen = {})
+    {
+        results.push_back({std::move(path), std::move(whileOpen)});
+    }
 
-    std::optional<QString> openFile(const QString& caption, const QString&, const QString&) override { return take(caption); }
-    std::optional<QString> saveFile(const QString& caption, const QString&, const QString&) override { return take(caption); }
-    std::optional<QString> chooseFolder(const QString& caption, const QString&) override { return take(caption); }
+    std::optional<QString> openFile(const QString& caption, const QString& directory, const QString& filter) override
+    {
+        return take(caption, directory, filter);
+    }
+    std::optional<QString> saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) override
+    {
+        return take(caption, suggestedPath, filter);
+    }
+    std::optional<QString> chooseFolder(const QString& caption, const QString& directory) override
+    {
+        return take(caption, directory, QString());
+    }
 
+    // Every chooser opened: its caption, the folder or suggested path it started at, its filter.
     QStringList captions;
+    QStringList startPaths;
+    QStringList filters;
 
 private:
-    std::optional<QString> take(const QString& caption)
+    struct Result {
+        std::optional<QString> path;
+        std::function<void()> whileOpen;
+    };
+    std::optional<QString> take(const QString& caption, const QString& start, const QString& filter)
     {
         captions << caption;
+        startPaths << start;
+        filters << filter;
         if (results.empty())
             return std::nullopt;
-        auto r = results.front();
+        Result r = results.front();
         results.pop_front();
-        return r;
+        if (r.whileOpen)
+            r.whileOpen();
+        return r.path;
     }
-    std::deque<std::optional<QString>> results;
+    std::deque<Result> results;
 };
 
 class FakeUrlOpener : public UrlOpener {

@@ -3,7 +3,11 @@
 
 #include "console/CZKV7100App.h"
 #include "console/ui/AboutBox.h"
+#include "editors/ui/CLoadSequence.h"
+#include "editors/ui/CMethodEdit.h"
 #include "instrument/ui/DiagnosticsDialog.h"
+#include "records/ui/ConfigurationDialog.h"
+#include "records/ui/SendLogDialog.h"
 
 void QtDialogFactory::attach(CZKV7100App* application, QWidget* mainWindow)
 {
@@ -17,9 +21,22 @@ void QtDialogFactory::createDialog(HiddenDialog which)
         return;
     QWidget* created = nullptr;
     switch (which) {
+    case HiddenDialog::Configuration:
+        created = new ConfigurationDialog(app->configuration, app->services, parent);
+        break;
     case HiddenDialog::RunEngine:
         diagnosticsDialog = new DiagnosticsDialog(app->instrumentModule, parent);
         created = diagnosticsDialog;
+        break;
+    case HiddenDialog::LogFile:
+        created = new SendLogDialog(app->log, parent);
+        break;
+    case HiddenDialog::LoadSequence:
+        created = new CLoadSequence(app->services, app->configuration, app->journal, *this, parent);
+        break;
+    case HiddenDialog::MethodEditor:
+        created = new CMethodEdit(app->services, app->configuration, app->log, app->journal, textPrompt, *app,
+                                  app->mainFrame.printer(), parent);
         break;
     case HiddenDialog::ErrorList:
         errorList = new ErrorListDialog(parent);
@@ -72,4 +89,9 @@ void QtDialogFactory::runAboutBox()
         return;
     AboutBox box(app->configuration, app->quellantAPI, parent);
     box.exec();
+}
+
+bool QtDialogFactory::SetDefaultSequence(QString name)
+{
+    return app && app->SetDefaultSequence(std::move(name));
 }

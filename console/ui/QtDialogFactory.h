@@ -1,9 +1,12 @@
 // The widgets of the program's hidden dialogs: each created hidden as a child of the main window when
 // start-up asks for it, shown by the menu commands, and destroyed with the main window. A dialog whose
-// widget this program does not have yet is not created, and showing it does nothing.
+// widget this program does not have yet is not created, and showing it does nothing; a new one gets its
+// case in createDialog.
 #pragma once
 
 #include "console/DialogFactory.h"
+#include "editors/SequenceLoader.h"
+#include "editors/ui/QtTextPrompt.h"
 #include "instrument/ui/DiagnosticsDialog.h"
 #include "instrument/ui/ErrorListDialog.h"
 #include "instrument/ui/PressureTestResultsDialog.h"
@@ -14,7 +17,7 @@
 
 class CZKV7100App;
 
-class QtDialogFactory final : public DialogFactory {
+class QtDialogFactory final : public DialogFactory, private SequenceLoader {
 public:
     // The application object and the main window, once both exist (before start-up).
     void attach(CZKV7100App* application, QWidget* mainWindow);
@@ -32,7 +35,11 @@ public:
     PressureTestResultsDialog* pressureTestDialog() const { return pressureTestResults; }
 
 private:
+    // The Load Sequence dialog hands the sequence it loads to the application object.
+    bool SetDefaultSequence(QString name) override;
+
     CZKV7100App* app = nullptr;
+    QtTextPrompt textPrompt;
     QPointer<QWidget> parent;
     std::map<HiddenDialog, QPointer<QWidget>> dialogs;
     QPointer<DiagnosticsDialog> diagnosticsDialog;

@@ -3,6 +3,11 @@
 // modes, and the status panes stand at the frame's edges.
 #include "WindowRig.h"
 
+#include "editors/ui/CLoadSequence.h"
+#include "editors/ui/CMethodEdit.h"
+#include "records/ui/ConfigurationDialog.h"
+#include "records/ui/SendLogDialog.h"
+
 #include <QMenuBar>
 #include <gtest/gtest.h>
 
@@ -64,6 +69,41 @@ TEST_F(Menu, EveryCommandReachesItsHandlerAndLogsItsLine)
         EXPECT_TRUE(rig.choose(c.id)) << c.id;
         EXPECT_TRUE(rig.log.contains(c.line)) << c.id << " " << c.line;
     }
+}
+
+TEST_F(Menu, CommandsShowTheHiddenDialogs)
+{
+    QtDialogFactory& dialogs = rig.program->dialogs();
+    struct Case {
+        int id;
+        HiddenDialog dialog;
+        const QMetaObject* type;
+    };
+    const Case cases[] = {
+        {MenuId::InstrumentConfigure, HiddenDialog::Configuration, &ConfigurationDialog::staticMetaObject},
+        {MenuId::SendLog, HiddenDialog::LogFile, &SendLogDialog::staticMetaObject},
+        {MenuId::SequenceLoad, HiddenDialog::LoadSequence, &CLoadSequence::staticMetaObject},
+        {MenuId::MethodEdit, HiddenDialog::MethodEditor, &CMethodEdit::staticMetaObject},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        QWidget* dialog = dialogs.dialog(c.dialog);
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(dialog->metaObject(), c.type);
+        // Created hidden at start-up, a child of the main window.
+        EXPECT_EQ(dialog->parentWidget(), &rig.window());
+        EXPECT_FALSE(dialog->isVisible());
+        ASSERT_TRUE(rig.choose(c.id));
+        EXPECT_TRUE(dialog->isVisible());
+        EXPECT_TRUE(dialogs.isDialogVisible(c.dialog));
+        dialog->hide();
+    }
+    // Widgets this program does not have yet are not created; their commands still log and do nothing.
+    EXPECT_EQ(dialogs.dialog(HiddenDialog::SequenceEditor), nullptr);
+    rig.log.lines.clear();
+    ASSERT_TRUE(rig.choose(MenuId::SequenceEdit));
+    EXPECT_TRUE(rig.log.contains("#Menu: Sequence->Edit/Delete"));
+    EXPECT_FALSE(dialogs.isDialogVisible(HiddenDialog::SequenceEditor));
 }
 
 TEST_F(Menu, IndexAndExitWriteNoLine)

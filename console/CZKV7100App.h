@@ -7,6 +7,7 @@
 #include "console/CMainFrame.h"
 #include "console/CScreenInstrument.h"
 #include "console/DialogFactory.h"
+#include "editors/SequenceLoader.h"
 #include "instrument/CChangeSealProcedure.h"
 #include "instrument/CFlushInstrumentProcedure.h"
 #include "instrument/CHPLC.h"
@@ -26,7 +27,10 @@
 #include <QString>
 #include <memory>
 
-class CZKV7100App final : private ConfigurationPeers, private LogHeaderSource {
+class CZKV7100App final : private ConfigurationPeers,
+                          private LogHeaderSource,
+                          // The Load Sequence dialog and the sequence editor make a sequence current through it.
+                          public SequenceLoader {
 public:
     // The box of the OLE failure on Windows; kept for the text, nothing here can fail that way.
     static inline const QString OleFailedText =
@@ -47,7 +51,7 @@ public:
     // Always false.
     bool StopTimers();
     // Hands a newly loaded sequence to the main frame; false when it could not be made current.
-    bool SetDefaultSequence(QString name);
+    bool SetDefaultSequence(QString name) override;
     void ShowPressureTestDialog();
     // Always false: the help service finds the help file beside the program.
     bool SetupHtmlHelp();

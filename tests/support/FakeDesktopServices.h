@@ -11,11 +11,21 @@ public:
     // Queue the next chooser's result (std::nullopt: the operator cancels).
     void nextResult(std::optional<QString> path) { results.push_back(std::move(path)); }
 
-    std::optional<QString> openFile(const QString& caption, const QString&, const QString&) override { return take(caption); }
-    std::optional<QString> saveFile(const QString& caption, const QString&, const QString&) override { return take(caption); }
+    std::optional<QString> openFile(const QString& caption, const QString&, const QString& filter) override
+    {
+        filters << filter;
+        return take(caption);
+    }
+    std::optional<QString> saveFile(const QString& caption, const QString&, const QString& filter) override
+    {
+        filters << filter;
+        return take(caption);
+    }
     std::optional<QString> chooseFolder(const QString& caption, const QString&) override { return take(caption); }
 
     QStringList captions;
+    // The filters of the open and save choosers, in the order they were shown.
+    QStringList filters;
 
 private:
     std::optional<QString> take(const QString& caption)

@@ -22,6 +22,7 @@ CZKV7100App::CZKV7100App(const PlatformServices& platformServices, DialogFactory
       instrumentModule(services, quellantAPI, configuration, log, journal, hplcRunSignal),
       screenInstrument(*services.clock, quellantAPI.statusBarText),
       mainFrame(services, *this, configuration, log, journal, quellantAPI, instrumentModule, hplc, dialogs),
+      importExport(services, configuration, log, journal),
       errorMessagesDialog(services, quellantAPI, instrumentModule.Pump1Procedures, instrumentModule.Pump2Procedures,
                           hplc, journal, log),
       changeSealProcedure(services, instrumentModule, quellantAPI, configuration, journal),
@@ -154,9 +155,11 @@ bool CZKV7100App::OnCommand(int id)
     switch (id) {
     case FileExport:
         log.Log("#Menu: File->Export");
+        importExport.OnExport();
         return true;
     case FileImport:
         log.Log("#Menu: File->Import");
+        importExport.OnImport();
         return true;
     case FileExit:
         if (FrameWindow* window = frame.frameWindow())

@@ -65,6 +65,37 @@ QString decodeSavLine(const QByteArray& bytes)
     return utf8.hasError() ? fromCp1252(bytes) : text;
 }
 
+// One line of either file kind from `next`, which hands out the file's units (UTF-16 code units or
+// bytes) until the file ends. A line feed ends the line, outside double quotes when `quoted`; a BEL is
+// dropped while the line is empty. Past `maxUnits` the rest of the line is only read over, its quotes
+// still counted, and the result is LineTooLong.
+template <typename Line, typename NextUnit>
+qsizetype readLine(Line& line, qsizetype maxUnits, bool quoted, NextUnit next)
+{
+    line.clear();
+    bool began = false;
+    bool inQuotes = false;
+    bool tooLong = false;
+    char16_t unit = 0;
+    while (next(unit)) {
+        began = true;
+        if (unit == u'\n' && !inQuotes)
+            return tooLong ? CImportExport::LineTooLong : line.size();
+        if (quoted && unit == u'"')
+            inQuotes = !inQuotes;
+        if (tooLong || (unit == Bell && line.isEmpty()))
+            continue;
+        line.append(typename Line::value_type(unit));
+        if (line.size() > maxUnits) {
+            tooLong = true;
+            line = Line();
+        }
+    }
+    if (!began)
+        return CImportExport::EndOfFile;
+    return tooLong ? CImportExport::LineTooLong : line.size();
+}
+
 void skipLeading(QIODevice& file, const QByteArray& byteOrderMark)
 {
     if (file.peek(byteOrderMark.size()) == byteOrderMark)
@@ -90,31 +121,13 @@ void startSequence(CSequence& sequence, const QString& name)
 
 qsizetype CImportExport::ReadExpLine(QIODevice& file, QString& line)
 {
-    constexpr qsizetype MaxUnits = MaxLineBytes / 2;
-    line.clear();
-    bool began = false;
-    bool inQuotes = false;
-    bool tooLong = false;
-    char bytes[2];
-    while (file.read(bytes, 2) == 2) {
-        began = true;
-        const char16_t unit = char16_t(uchar(bytes[0]) | (uchar(bytes[1]) << 8));
-        if (unit == u'\n' && !inQuotes)
-            return tooLong ? LineTooLong : line.size();
-        if (unit == u'"')
-            inQuotes = !inQuotes;
-        // Past the limit the rest of the line is only read over, its quotes still counted.
-        if (tooLong || (unit == Bell && line.isEmpty()))
-            continue;
-        line.append(QChar(unit));
-        if (line.size() > MaxUnits) {
-            tooLong = true;
-            line = QString();
-        }
-    }
-    if (!began)
-        return EndOfFile;
-    return tooLong ? LineTooLong : line.size();
+    return readLine(line, MaxLineBytes / 2, true, [&file](char16_t& unit) {
+        char bytes[2];
+        if (file.read(bytes, 2) != 2)
+            return false;
+        unit = char16_t(uchar(bytes[0]) | (uchar(bytes[1]) << 8));
+        return true;
+    });
 }
 
 int CImportExport::TokenizeExpLine(const QString& line, QStringList& tokens)
@@ -205,25 +218,13 @@ void CImportExport::SetFlowTimetableOption(const QStringList& tokens, CMethod& m
 
 qsizetype CImportExport::ReadSavLine(QIODevice& file, QByteArray& line)
 {
-    line.clear();
-    bool began = false;
-    bool tooLong = false;
-    char byte = 0;
-    while (file.getChar(&byte)) {
-        began = true;
-        if (byte == '\n')
-            return tooLong ? LineTooLong : line.size();
-        if (tooLong || (byte == char(Bell) && line.isEmpty()))
-            continue;
-        line.append(byte);
-        if (line.size() > MaxLineBytes) {
-            tooLong = true;
-            line = QByteArray();
-        }
-    }
-    if (!began)
-        return EndOfFile;
-    return tooLong ? LineTooLong : line.size();
+    return readLine(line, MaxLineBytes, false, [&file](char16_t& unit) {
+        char byte = 0;
+        if (!file.getChar(&byte))
+            return false;
+        unit = char16_t(uchar(byte));
+        return true;
+    });
 }
 
 bool CImportExport::ImportExpFile(const QString& path)

@@ -33,10 +33,13 @@ TEST_F(ImportFaults, EveryRecordStartsWithBothFlagsOff)
 TEST_F(ImportFaults, NamesThatCannotBeKeyNamesAreRefusedAndNamedInOneBox)
 {
     const QString tooLong(256, u'n');
+    // A lone surrogate cannot be kept in the registry's UTF-8.
+    const QString lone = QString("Lone ") + QChar(0xD834);
     env.messageBoxes.expect("their records were not imported", MbAnswer::Ok);
     io.ImportExpFile(writeExp("names.exp", method("Methods\\Other", "") + method("Good", "")
                                                + "<sequence name=\"\">\n</sequence>\n" + method(tooLong, "")
-                                               + "<sequence name=\"..\\..\\Settings\">\n</sequence>\n"));
+                                               + "<sequence name=\"..\\..\\Settings\">\n</sequence>\n"
+                                               + method(lone, "")));
     EXPECT_EQ(methodNames(), QStringList {"Good"});
     EXPECT_TRUE(sequenceNames().isEmpty());
     ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
@@ -44,7 +47,8 @@ TEST_F(ImportFaults, NamesThatCannotBeKeyNamesAreRefusedAndNamedInOneBox)
     EXPECT_EQ(box.caption, "Warning");
     EXPECT_EQ(box.buttons, MbButtons::Ok);
     EXPECT_EQ(box.text, "These names cannot be used for a method or a sequence, and their records were not imported:\n"
-                        "Method: Methods\\Other\nSequence: (no name)\nMethod: " + tooLong + "\nSequence: ..\\..\\Settings");
+                        "Method: Methods\\Other\nSequence: (no name)\nMethod: " + tooLong + "\nSequence: ..\\..\\Settings\n"
+                        "Method: " + lone);
     EXPECT_TRUE(capture.contains("ImportExport: Import: method name refused: Methods\\Other"));
     EXPECT_TRUE(capture.contains("ImportExport: Import: sequence name refused: ..\\..\\Settings"));
     // Nothing was written under another key either.

@@ -203,7 +203,16 @@ bool CImportExport::ExportToFile(const QString& path)
     }
     ExportText text;
     collectExport(text);
-    if (file.write(text.bytes) != text.bytes.size() || !file.commit()) {
+    // A short write sets no error of its own.
+    const qint64 written = file.write(text.bytes);
+    if (written >= 0 && written < text.bytes.size()) {
+        file.cancelWriting();
+        showExportFailure(path, QString("Only %1 of %2 bytes could be written; the disk may be full.")
+                                    .arg(written)
+                                    .arg(text.bytes.size()));
+        return false;
+    }
+    if (written < 0 || !file.commit()) {
         const QString reason = file.errorString();
         file.cancelWriting();
         showExportFailure(path, reason);

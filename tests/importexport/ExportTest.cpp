@@ -130,6 +130,7 @@ TEST_F(GoldenStore, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind)
              return io.ExportToFile(oldFile);
          }},
     };
+    QStringList reasons;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         env.messageBoxes.clear();
@@ -139,7 +140,9 @@ TEST_F(GoldenStore, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind)
         EXPECT_EQ(env.messageBoxes.shown()[0].caption, "Error");
         EXPECT_EQ(env.messageBoxes.shown()[0].icon, MbIcon::Error);
         EXPECT_TRUE(capture.lines.last().startsWith("ImportExport: Export: error writing file " + c.target + ": "));
+        reasons << env.messageBoxes.shown()[0].text.section("\n\n", 1);
     }
+    EXPECT_EQ(reasons.last(), "Only 1000 of 3322 bytes could be written; the disk may be full.");
     EXPECT_FALSE(QFile::exists(path("no such folder/all.exp")));
     EXPECT_TRUE(QFileInfo(path("a folder.exp")).isDir());
     // The old file is whole, and no half-written file is left beside it.

@@ -7,6 +7,7 @@
 #include "console/CMainFrame.h"
 #include "console/CScreenInstrument.h"
 #include "console/DialogFactory.h"
+#include "editors/CImportExport.h"
 #include "editors/CurrentMethodName.h"
 #include "editors/SequenceLoader.h"
 #include "instrument/CChangeSealProcedure.h"
@@ -92,6 +93,8 @@ public:
     CMainFrame mainFrame;
     // Members added later by the error monitor, the pressure tests, the procedures and the editors go
     // here, in the order above them, and are handed to mainFrame in the constructor.
+    // Export and import of methods and sequences, called by the File menu.
+    CImportExport importExport;
     // The error monitor: it judges the valves by the run engine's pump procedures and acts on the frame.
     cErrorMessagesDialog errorMessagesDialog;
     CPressureTest pressureTest;

@@ -23,6 +23,7 @@ CZKV7100App::CZKV7100App(const PlatformServices& platformServices, DialogFactory
       instrumentModule(services, quellantAPI, configuration, log, journal, hplcRunSignal),
       screenInstrument(*services.clock, quellantAPI.statusBarText),
       mainFrame(services, *this, configuration, log, journal, quellantAPI, instrumentModule, hplc, dialogs),
+      importExport(services, configuration, log, journal),
       errorMessagesDialog(services, quellantAPI, instrumentModule.Pump1Procedures, instrumentModule.Pump2Procedures,
                           hplc, journal, log),
       pressureTest(services, quellantAPI, instrumentModule, configuration, log, journal),
@@ -163,9 +164,11 @@ bool CZKV7100App::OnCommand(int id)
     switch (id) {
     case FileExport:
         log.Log("#Menu: File->Export");
+        importExport.OnExport();
         return true;
     case FileImport:
         log.Log("#Menu: File->Import");
+        importExport.OnImport();
         return true;
     case FileExit:
         if (FrameWindow* window = frame.frameWindow())

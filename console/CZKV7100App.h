@@ -7,7 +7,9 @@
 #include "console/CMainFrame.h"
 #include "console/CScreenInstrument.h"
 #include "console/DialogFactory.h"
+#include "editors/CImportExport.h"
 #include "editors/CurrentMethodName.h"
+#include "editors/SequenceLoader.h"
 #include "instrument/CChangeSealProcedure.h"
 #include "instrument/CFlushInstrumentProcedure.h"
 #include "instrument/CHPLC.h"
@@ -29,9 +31,12 @@
 #include <QString>
 #include <memory>
 
-// The method editor opens on the run engine's current method, which it learns through CurrentMethodName:
-// the dialog factory hands it this object.
-class CZKV7100App final : public CurrentMethodName, private ConfigurationPeers, private LogHeaderSource {
+// The editors reach the run engine's current records through this object: the method editor opens on
+// the current method, and the Load Sequence dialog and the sequence editor make a sequence current.
+class CZKV7100App final : public CurrentMethodName,
+                          public SequenceLoader,
+                          private ConfigurationPeers,
+                          private LogHeaderSource {
 public:
     // The box of the OLE failure on Windows; kept for the text, nothing here can fail that way.
     static inline const QString OleFailedText =
@@ -50,7 +55,7 @@ public:
     // Always false.
     bool StopTimers();
     // Hands a newly loaded sequence to the main frame; false when it could not be made current.
-    bool SetDefaultSequence(QString name);
+    bool SetDefaultSequence(QString name) override;
     void ShowPressureTestDialog();
     // Always false: the help service finds the help file beside the program.
     bool SetupHtmlHelp();
@@ -88,6 +93,8 @@ public:
     CMainFrame mainFrame;
     // Members added later by the error monitor, the pressure tests, the procedures and the editors go
     // here, in the order above them, and are handed to mainFrame in the constructor.
+    // Export and import of methods and sequences, called by the File menu.
+    CImportExport importExport;
     // The error monitor: it judges the valves by the run engine's pump procedures and acts on the frame.
     cErrorMessagesDialog errorMessagesDialog;
     CPressureTest pressureTest;

@@ -4,5 +4,7 @@
 
 #include <QString>
 
-// Not empty, no backslash (a name is one registry key component) and at most 255 characters.
+// Not empty, no backslash (a name is one registry key component), at most 255 characters, and whole
+// UTF-16 text: the registry keeps names as UTF-8, in which a lone surrogate has no place, so a key made
+// under such a name could not be found again by the name it lists.
 bool IsValidRecordName(const QString& name);

@@ -5,6 +5,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <sqlite3.h>
 
@@ -106,8 +107,10 @@ public:
     qint64 integer(int column) const { return sqlite3_column_int64(stmt, column); }
     QString text(int column) const
     {
+        // A text is read back as it was written: QString::fromUtf8 would drop a leading U+FEFF.
         const auto* data = reinterpret_cast<const char*>(sqlite3_column_text(stmt, column));
-        return QString::fromUtf8(data, sqlite3_column_bytes(stmt, column));
+        QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+        return utf8(QByteArrayView(data, sqlite3_column_bytes(stmt, column)));
     }
     QByteArray blob(int column) const
     {

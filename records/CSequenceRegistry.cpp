@@ -34,6 +34,13 @@ bool CSequenceRegistry::AddSequenceKey(const QString& name)
     return created;
 }
 
+bool CSequenceRegistry::CreateSequencesKey()
+{
+    const bool created = Create(HKEY_CURRENT_USER, SequencesKeyPath) == ERROR_SUCCESS;
+    Close();
+    return created;
+}
+
 void CSequenceRegistry::ListSequenceNames(QStringList& list)
 {
     list.clear();

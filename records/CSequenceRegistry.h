@@ -21,6 +21,9 @@ public:
     // Creates an empty sequence key. False when the sequences key does not exist, or (with "Can't Add
     // Sequence!") when the name is no valid key name or the key cannot be made. Nothing is journaled.
     bool AddSequenceKey(const QString& name);
+    // Opens, and on a fresh installation creates, the key that holds the sequences; false when it can
+    // be neither opened nor created. Nothing is shown.
+    bool CreateSequencesKey();
     // Empties `list`, then adds every stored sequence name, in the registry's order.
     void ListSequenceNames(QStringList& list);
     // Deletes the sequence with its lines; "Can't Delete Sequence!" when that fails, also for an empty

@@ -18,6 +18,9 @@ TEST(NameRule, AcceptsAndRefusesNames)
         {"a\\b", false},
         {"\\", false},
         {QString(256, QLatin1Char('x')), false},
+        {QString::fromUcs4(U"clef \U0001D11E"), true},
+        {QString("a") + QChar(0xD834) + "b", false},
+        {QString("a") + QChar(0xDD1E), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(IsValidRecordName(c.name), c.valid) << c.name.toStdString();

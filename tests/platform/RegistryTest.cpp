@@ -293,6 +293,16 @@ TEST_F(RegistryTest, QuotesAndSqlTextInNamesArePlainNames)
     EXPECT_EQ(readString("Odd\\a_c", "abc"), "<failed>");
 }
 
+TEST_F(RegistryTest, ATextBeginningWithAByteOrderMarkReadsBackWhole)
+{
+    const QString text = QString(QChar(0xFEFF)) + "x" + QChar(0xFEFF);
+    RegKey key(&db);
+    create(key, text);
+    ASSERT_EQ(key.SetStringValue(text, text), ERROR_SUCCESS);
+    EXPECT_EQ(subkeys(""), QStringList {text});
+    EXPECT_EQ(readString(text, text), text);
+}
+
 TEST_F(RegistryTest, KeyOpenedForReadingRefusesWrites)
 {
     RegKey key(&db);

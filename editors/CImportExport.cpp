@@ -1,0 +1,294 @@
+// Export and import: the two menu operations, the export file's elements and its writing, and the
+// checks every imported record passes before it is stored.
+#include "editors/CImportExport.h"
+
+#include "editors/NameLists.h"
+#include "editors/NameRule.h"
+#include "platform/DesktopServices.h"
+#include "platform/MessageBoxService.h"
+#include "records/CLogFile.h"
+#include "records/CMethod.h"
+#include "records/CMethodRegistry.h"
+#include "records/CSequence.h"
+#include "records/CSequenceRegistry.h"
+
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+// UTF-16 little-endian, two bytes per code unit and no byte-order mark; surrogates go out as they are.
+QByteArray utf16le(const QString& text)
+{
+    QByteArray bytes;
+    bytes.reserve(text.size() * 2);
+    for (QChar c : text) {
+        bytes.append(char(c.unicode() & 0xFF));
+        bytes.append(char(c.unicode() >> 8));
+    }
+    return bytes;
+}
+
+QString option(const char* indent, const char* key, const QString& value)
+{
+    return QLatin1String(indent) + "<option " + QLatin1String(key) + "=\"" + value + "\" />\n";
+}
+
+QString flag(bool on)
+{
+    return on ? QStringLiteral("1") : QStringLiteral("0");
+}
+
+// The reader counts double quotes to find where a value ends, so a text holding one cannot be read
+// back into the same record.
+bool holdsQuote(const QString& text)
+{
+    return text.contains(QLatin1Char('"'));
+}
+
+bool holdsQuote(const QStringList& texts)
+{
+    for (const QString& text : texts)
+        if (holdsQuote(text))
+            return true;
+    return false;
+}
+
+bool holdsQuote(const CMethod& m)
+{
+    for (const QString* text : {&m.MethodName, &m.ColumnT, &m.ColumnD, &m.ReactorT, &m.ReactorV, &m.Reagent1D,
+                                &m.Reagent2D, &m.Runtime, &m.EquilTime, &m.Pump1Flow, &m.Pump2Flow})
+        if (holdsQuote(*text))
+            return true;
+    return holdsQuote(m.Pump1FlowTT.texts) || holdsQuote(m.Pump2FlowTT.texts) || holdsQuote(m.PumpTimeTT.texts)
+           || holdsQuote(m.ColumnTempTT.texts) || holdsQuote(m.ColumnTimeTT.texts);
+}
+
+bool holdsQuote(const CSequence& s)
+{
+    return holdsQuote(s.SequenceName) || holdsQuote(s.MethodNames) || holdsQuote(s.RepeatTexts);
+}
+} // namespace
+
+CImportExport::CImportExport(const PlatformServices& services, const CConfiguration& configuration, CLogFile& log,
+                             CDataIntegrityJournal& journal)
+    : services(services), configuration(configuration), log(log), journal(journal)
+{
+}
+
+void CImportExport::OnExport()
+{
+    // The hidden dialog is never shown, so there is nothing to hide first.
+    if (!services.fileDialogs)
+        return;
+    const std::optional<QString> chosen = services.fileDialogs->saveFile("Save As", QString(), "All *.* (*)");
+    if (!chosen)
+        return;
+    QString path = *chosen;
+    // The default extension, when the operator typed none.
+    if (QFileInfo(path).suffix().isEmpty())
+        path += ".exp";
+    ExportToFile(path);
+}
+
+void CImportExport::OnImport()
+{
+    if (!services.fileDialogs)
+        return;
+    const std::optional<QString> chosen = services.fileDialogs->openFile(
+        "Open", QString(), "Export files *.exp (*.exp);;Quellant export files *.sav (*.sav)");
+    if (!chosen)
+        return;
+    const QString extension = chosen->right(4);
+    if (extension.compare(".exp", Qt::CaseInsensitive) == 0)
+        ImportExpFile(*chosen);
+    else if (extension.compare(".sav", Qt::CaseInsensitive) == 0)
+        ImportSavFile(*chosen);
+    else if (services.messageBoxes)
+        services.messageBoxes->show("File extension unknown, can't process", "ERROR!", MbButtons::OkCancel,
+                                    MbAnswer::Ok, MbIcon::Error);
+}
+
+QString CImportExport::FormatMethodElement(const CMethod& m)
+{
+    QString e = "<method name=\"" + m.MethodName + "\">\n";
+    e += option("\t", "ColumnD", m.ColumnD);
+    e += option("\t", "ColumnT", m.ColumnT);
+    e += option("\t", "EquilTime", m.EquilTime);
+    e += option("\t", "flushMethod", flag(m.flushMethod));
+    e += option("\t", "powerCoolingMethod", flag(m.powerCoolingMethod));
+    e += option("\t", "Pump1Flow", m.Pump1Flow);
+    e += option("\t", "Pump2Flow", m.Pump2Flow);
+    e += option("\t", "ReactorT", m.ReactorT);
+    e += option("\t", "ReactorV", m.ReactorV);
+    e += option("\t", "Reagent1D", m.Reagent1D);
+    e += option("\t", "Reagent2D", m.Reagent2D);
+    e += option("\t", "Runtime", m.Runtime);
+    // A table has as many rows as time texts; the other cells are taken at the same position.
+    e += "\t<methodFlowTT>\n";
+    for (qsizetype i = 0; i < m.PumpTimeTT.texts.size(); ++i) {
+        e += option("\t\t", "Pump1Flow", m.Pump1FlowTT.texts.value(i));
+        e += option("\t\t", "Pump2Flow", m.Pump2FlowTT.texts.value(i));
+        e += option("\t\t", "time", m.PumpTimeTT.texts[i]);
+    }
+    e += "\t</methodFlowTT>\n";
+    e += "\t<methodColumnTT>\n";
+    for (qsizetype i = 0; i < m.ColumnTimeTT.texts.size(); ++i) {
+        e += option("\t\t", "columnTemp", m.ColumnTempTT.texts.value(i));
+        e += option("\t\t", "time", m.ColumnTimeTT.texts[i]);
+    }
+    e += "\t</methodColumnTT>\n";
+    e += "</method>\n";
+    return e;
+}
+
+QString CImportExport::FormatSequenceElement(const CSequence& s)
+{
+    QString e = "<sequence name=\"" + s.SequenceName + "\">\n";
+    for (qsizetype i = 0; i < s.MethodNames.size(); ++i) {
+        e += option("\t", "methodName", s.MethodNames[i]);
+        e += option("\t", "repeat", s.RepeatTexts.value(i));
+    }
+    e += "</sequence>\n";
+    return e;
+}
+
+void CImportExport::collectExport(ExportText& text)
+{
+    CMethodRegistry methods(services, configuration, journal);
+    QStringList names;
+    methods.ListMethodNames(names);
+    for (const QString& name : sortedForListBox(names)) {
+        CMethod method;
+        method.MethodName = name;
+        // A method deleted since the listing would go out empty under its name.
+        if (!methods.LoadMethodRecord(method)) {
+            log.Log("ImportExport: Export: method " + name + " could not be loaded, not exported");
+            continue;
+        }
+        if (holdsQuote(method)) {
+            log.Log("ImportExport: Export: method " + name + " holds a double quote, not exported");
+            text.leftOut << "Method: " + shownName(name);
+            continue;
+        }
+        text.bytes += utf16le(FormatMethodElement(method));
+    }
+
+    CSequenceRegistry sequences(services, configuration, journal);
+    sequences.ListSequenceNames(names);
+    for (const QString& name : sortedForListBox(names)) {
+        CSequence sequence;
+        sequence.SequenceName = name;
+        if (!sequences.LoadSequenceRecord(sequence)) {
+            log.Log("ImportExport: Export: sequence " + name + " could not be loaded, not exported");
+            continue;
+        }
+        if (holdsQuote(sequence)) {
+            log.Log("ImportExport: Export: sequence " + name + " holds a double quote, not exported");
+            text.leftOut << "Sequence: " + shownName(name);
+            continue;
+        }
+        text.bytes += utf16le(FormatSequenceElement(sequence));
+    }
+}
+
+bool CImportExport::ExportToFile(const QString& path)
+{
+    // The file is written beside its target and takes its place only when written whole, so a failure
+    // leaves neither a partial file nor a lost old one. Unbuffered, because a buffered write that the
+    // disk takes only in part (disk full) is flushed at commit without an error.
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
+        showExportFailure(path, file.errorString());
+        return false;
+    }
+    ExportText text;
+    collectExport(text);
+    // A short write sets no error of its own.
+    const qint64 written = file.write(text.bytes);
+    if (written >= 0 && written < text.bytes.size()) {
+        file.cancelWriting();
+        showExportFailure(path, QString("Only %1 of %2 bytes could be written; the disk may be full.")
+                                    .arg(written)
+                                    .arg(text.bytes.size()));
+        return false;
+    }
+    if (written < 0 || !file.commit()) {
+        const QString reason = file.errorString();
+        file.cancelWriting();
+        showExportFailure(path, reason);
+        return false;
+    }
+    if (!text.leftOut.isEmpty() && services.messageBoxes)
+        services.messageBoxes->show("These records hold a double quote (\"), which the export file cannot carry, "
+                                    "and were not exported:\n"
+                                        + text.leftOut.join('\n'),
+                                    "Warning", MbButtons::Ok, MbAnswer::Ok, MbIcon::Warning);
+    return true;
+}
+
+void CImportExport::showExportFailure(const QString& path, const QString& reason)
+{
+    log.Log("ImportExport: Export: error writing file " + path + ": " + reason);
+    if (services.messageBoxes)
+        services.messageBoxes->show("The export file could not be written:\n" + path + "\n\n" + reason, "Error",
+                                    MbButtons::Ok, MbAnswer::Ok, MbIcon::Error);
+}
+
+void CImportExport::storeMethod(const CMethod& method, QStringList& refused)
+{
+    const QString& name = method.MethodName;
+    // The name becomes a registry key name.
+    if (!IsValidRecordName(name)) {
+        log.Log("ImportExport: Import: method name refused: " + name);
+        refused << "Method: " + shownName(name);
+        return;
+    }
+    // The store takes a table's rows by position; a hand-edited file can give columns of different
+    // lengths, whose rows would not belong together.
+    const qsizetype pumpRows = method.PumpTimeTT.texts.size();
+    if (method.Pump1FlowTT.texts.size() != pumpRows || method.Pump2FlowTT.texts.size() != pumpRows
+        || method.ColumnTempTT.texts.size() != method.ColumnTimeTT.texts.size()) {
+        log.Log("ImportExport: Import: method " + name + " has timetable columns of unequal length, not stored");
+        return;
+    }
+    CMethodRegistry store(services, configuration, journal);
+    if (!store.StoreMethodRecord(method))
+        log.Log("ImportExport: Import: method " + name + " could not be stored");
+}
+
+void CImportExport::storeSequence(const CSequence& sequence, QStringList& refused)
+{
+    const QString& name = sequence.SequenceName;
+    if (!IsValidRecordName(name)) {
+        log.Log("ImportExport: Import: sequence name refused: " + name);
+        refused << "Sequence: " + shownName(name);
+        return;
+    }
+    if (sequence.MethodNames.size() != sequence.RepeatTexts.size()) {
+        log.Log("ImportExport: Import: sequence " + name + " has lists of unequal length, not stored");
+        return;
+    }
+    CSequenceRegistry store(services, configuration, journal);
+    if (!store.StoreSequenceRecord(sequence))
+        log.Log("ImportExport: Import: sequence " + name + " could not be stored");
+}
+
+void CImportExport::showRefusedNames(const QStringList& refused)
+{
+    if (refused.isEmpty() || !services.messageBoxes)
+        return;
+    services.messageBoxes->show("These names cannot be used for a method or a sequence, and their records were "
+                                "not imported:\n"
+                                    + refused.join('\n'),
+                                "Warning", MbButtons::Ok, MbAnswer::Ok, MbIcon::Warning);
+}
+
+QString CImportExport::shownName(const QString& name)
+{
+    return name.isEmpty() ? QStringLiteral("(no name)") : name;
+}
+
+void CImportExport::logOpenError(const QString& path)
+{
+    log.Log("ImportExport: Import: error opening file " + path);
+}

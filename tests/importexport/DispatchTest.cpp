@@ -1,0 +1,87 @@
+// The two menu operations: the file choosers, the default extension of the export and the importer
+// chosen by the extension of the file.
+#include "ImportExportFixture.h"
+
+namespace {
+
+using Dispatch = ImportExportFixture;
+
+const QString OneMethod = "<method name=\"From exp\">\n</method>\n";
+const QByteArray OneSavMethod = "[Method1]\nName=From sav\n";
+
+TEST_F(Dispatch, ExportAsksForAFileAndAddsTheDefaultExtension)
+{
+    ASSERT_TRUE(store(makeMethod(MethodTexts("M"))));
+    env.fileDialogs.nextResult(std::nullopt);
+    env.fileDialogs.nextResult(path("typed"));
+    env.fileDialogs.nextResult(path("typed.txt"));
+    io.OnExport();
+    EXPECT_TRUE(QDir(path("")).entryList(QDir::Files).isEmpty());
+    io.OnExport();
+    io.OnExport();
+    EXPECT_EQ(QDir(path("")).entryList(QDir::Files), (QStringList {"typed.exp", "typed.txt"}));
+    EXPECT_EQ(readFile(path("typed.exp")), utf16le(CImportExport::FormatMethodElement(makeMethod(MethodTexts("M")))));
+    EXPECT_EQ(env.fileDialogs.filters, (QStringList {"All *.* (*)", "All *.* (*)", "All *.* (*)"}));
+    EXPECT_TRUE(env.messageBoxes.shown().empty());
+}
+
+TEST_F(Dispatch, ImportChoosesTheReaderByTheExtension)
+{
+    struct Case {
+        QString file;
+        QByteArray bytes;
+        QStringList methods;
+    };
+    const Case cases[] = {
+        {"a.exp", utf16le(OneMethod), {"From exp"}},
+        {"b.EXP", utf16le(OneMethod), {"From exp"}},
+        {"c.sav", OneSavMethod, {"From sav"}},
+        {"d.SaV", OneSavMethod, {"From sav"}},
+        // An export file read as an earlier instrument's file holds nothing, and the other way round.
+        {"e.sav", utf16le(OneMethod), {}},
+        {"f.exp", OneSavMethod, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString());
+        emptyRegistry();
+        env.fileDialogs.nextResult(writeFile(c.file, c.bytes));
+        io.OnImport();
+        EXPECT_EQ(methodNames(), c.methods);
+    }
+    EXPECT_EQ(env.fileDialogs.filters.first(), "Export files *.exp (*.exp);;Quellant export files *.sav (*.sav)");
+    EXPECT_TRUE(env.messageBoxes.shown().empty());
+}
+
+TEST_F(Dispatch, AnyOtherExtensionIsRefusedWithABoxAndNothingIsRead)
+{
+    for (const QString name : {"export.txt", "exp", "a.exp.bak"}) {
+        SCOPED_TRACE(name.toStdString());
+        env.messageBoxes.clear();
+        env.messageBoxes.expect("File extension unknown, can't process", MbAnswer::Cancel);
+        env.fileDialogs.nextResult(writeFile(name, utf16le(OneMethod)));
+        io.OnImport();
+        ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+        EXPECT_EQ(env.messageBoxes.shown()[0].text, "File extension unknown, can't process");
+        EXPECT_EQ(env.messageBoxes.shown()[0].caption, "ERROR!");
+        EXPECT_EQ(env.messageBoxes.shown()[0].buttons, MbButtons::OkCancel);
+    }
+    EXPECT_TRUE(methodNames().isEmpty());
+}
+
+TEST_F(Dispatch, AFileThatCannotBeOpenedIsOnlyLogged)
+{
+    for (const QString name : {"gone.exp", "gone.sav"}) {
+        env.fileDialogs.nextResult(path(name));
+        io.OnImport();
+        EXPECT_EQ(importLog().last(), "ImportExport: Import: error opening file " + path(name));
+    }
+    EXPECT_EQ(importLog().size(), 2);
+    // Cancel does nothing.
+    env.fileDialogs.nextResult(std::nullopt);
+    io.OnImport();
+    EXPECT_EQ(importLog().size(), 2);
+    EXPECT_TRUE(env.messageBoxes.shown().empty());
+    EXPECT_TRUE(methodNames().isEmpty());
+}
+
+} // namespace

@@ -5,6 +5,7 @@
 #include "console/ui/AboutBox.h"
 #include "editors/ui/CLoadSequence.h"
 #include "editors/ui/CMethodEdit.h"
+#include "editors/ui/CSequenceEdit.h"
 #include "instrument/ui/DiagnosticsDialog.h"
 #include "records/ui/ConfigurationDialog.h"
 #include "records/ui/SendLogDialog.h"
@@ -37,6 +38,11 @@ void QtDialogFactory::createDialog(HiddenDialog which)
     case HiddenDialog::MethodEditor:
         created = new CMethodEdit(app->services, app->configuration, app->log, app->journal, textPrompt, *app,
                                   app->mainFrame.printer(), parent);
+        break;
+    case HiddenDialog::SequenceEditor:
+        created = new CSequenceEdit(app->services, app->configuration, app->journal, app->log,
+                                    app->instrumentModule.CurrentSequence, *this, textPrompt, app->mainFrame.printer(),
+                                    parent);
         break;
     case HiddenDialog::ErrorList:
         errorList = new ErrorListDialog(parent);

@@ -5,6 +5,7 @@
 
 #include "editors/ui/CLoadSequence.h"
 #include "editors/ui/CMethodEdit.h"
+#include "editors/ui/CSequenceEdit.h"
 #include "records/ui/ConfigurationDialog.h"
 #include "records/ui/SendLogDialog.h"
 
@@ -84,6 +85,7 @@ TEST_F(Menu, CommandsShowTheHiddenDialogs)
         {MenuId::SendLog, HiddenDialog::LogFile, &SendLogDialog::staticMetaObject},
         {MenuId::SequenceLoad, HiddenDialog::LoadSequence, &CLoadSequence::staticMetaObject},
         {MenuId::MethodEdit, HiddenDialog::MethodEditor, &CMethodEdit::staticMetaObject},
+        {MenuId::SequenceEdit, HiddenDialog::SequenceEditor, &CSequenceEdit::staticMetaObject},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -99,11 +101,11 @@ TEST_F(Menu, CommandsShowTheHiddenDialogs)
         dialog->hide();
     }
     // Widgets this program does not have yet are not created; their commands still log and do nothing.
-    EXPECT_EQ(dialogs.dialog(HiddenDialog::SequenceEditor), nullptr);
+    EXPECT_EQ(dialogs.dialog(HiddenDialog::MaintenanceTracking), nullptr);
     rig.log.lines.clear();
-    ASSERT_TRUE(rig.choose(MenuId::SequenceEdit));
-    EXPECT_TRUE(rig.log.contains("#Menu: Sequence->Edit/Delete"));
-    EXPECT_FALSE(dialogs.isDialogVisible(HiddenDialog::SequenceEditor));
+    ASSERT_TRUE(rig.choose(MenuId::MaintenanceTracking));
+    EXPECT_TRUE(rig.log.contains("#Menu: Instrument->Maintenance->Maintenance Tracking->PistonWash"));
+    EXPECT_FALSE(dialogs.isDialogVisible(HiddenDialog::MaintenanceTracking));
 }
 
 TEST_F(Menu, IndexAndExitWriteNoLine)

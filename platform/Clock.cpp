@@ -79,10 +79,32 @@ LocalDateTime SystemClock::toLocal(qint64 utcMs) const
     return t;
 }
 
+qint64 SystemClock::localToUtcSeconds(int year, int month, int day, int hour, int minute, int second) const
+{
+    std::tm tm {};
+    tm.tm_year = year - 1900;
+    tm.tm_mon = month - 1;
+    tm.tm_mday = day;
+    tm.tm_hour = hour;
+    tm.tm_min = minute;
+    tm.tm_sec = second;
+    tm.tm_isdst = -1; // the zone's rules decide
+    return static_cast<qint64>(std::mktime(&tm));
+}
+
 LocalDateTime ManualClock::toLocal(qint64 utcMs) const
 {
     const qint64 seconds = floorDiv(utcMs, 1000);
     return CivilTime::fromSecondsUtc(seconds + offsetSeconds, static_cast<int>(utcMs - seconds * 1000));
+}
+
+qint64 ManualClock::localToUtcSeconds(int year, int month, int day, int hour, int minute, int second) const
+{
+    const qint64 monthIndex = qint64(month) - 1;
+    const qint64 carriedYears = floorDiv(monthIndex, 12);
+    const int normalMonth = static_cast<int>(monthIndex - carriedYears * 12) + 1;
+    const qint64 days = CivilTime::daysFromCivil(static_cast<int>(year + carriedYears), normalMonth, 1) + (qint64(day) - 1);
+    return days * 86400 + qint64(hour) * 3600 + qint64(minute) * 60 + second - offsetSeconds;
 }
 
 void ManualClock::setLocal(int year, int month, int day, int hour, int minute, int second, int ms)

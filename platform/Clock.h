@@ -22,6 +22,11 @@ public:
     virtual qint64 utcMilliseconds() const = 0;
     // Local time of the given UTC instant.
     virtual LocalDateTime toLocal(qint64 utcMs) const = 0;
+    // The UTC second at which the given local calendar time occurs (month 1-12), the zone deciding
+    // whether summer time applies on that day. Fields outside their range carry over: month 13 is
+    // January of the next year, day 0 the last day of the month before, hour 24 the next day.
+    // Negative results lie before 1970; -1 also stands for a time the zone cannot represent.
+    virtual qint64 localToUtcSeconds(int year, int month, int day, int hour, int minute, int second) const = 0;
 
     // Whole seconds since 1970 (rounded toward minus infinity, so the two stay consistent).
     qint64 utcSeconds() const;
@@ -33,6 +38,7 @@ class SystemClock : public Clock {
 public:
     qint64 utcMilliseconds() const override;
     LocalDateTime toLocal(qint64 utcMs) const override;
+    qint64 localToUtcSeconds(int year, int month, int day, int hour, int minute, int second) const override;
 };
 
 // A clock for tests: set, advanced and jumped by hand, with a fixed offset from UTC for local time.
@@ -43,6 +49,7 @@ public:
 
     qint64 utcMilliseconds() const override { return nowMs; }
     LocalDateTime toLocal(qint64 utcMs) const override;
+    qint64 localToUtcSeconds(int year, int month, int day, int hour, int minute, int second) const override;
 
     void setUtcMilliseconds(qint64 ms) { nowMs = ms; }
     void setUtcSeconds(qint64 s) { nowMs = s * 1000; }

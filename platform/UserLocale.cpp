@@ -41,6 +41,28 @@ UserLocale UserLocale::named(const QString& numericLocale, const QString& timeLo
     return u;
 }
 
+QString UserLocale::withFourDigitYear(const QString& picture)
+{
+    QString out;
+    bool quoted = false;
+    for (qsizetype i = 0; i < picture.size();) {
+        const QChar c = picture[i];
+        if (c == u'\'') {
+            quoted = !quoted;
+        } else if (!quoted && c == u'y') {
+            qsizetype run = 1;
+            while (i + run < picture.size() && picture[i + run] == u'y')
+                ++run;
+            out += run >= 4 ? picture.mid(i, run) : QStringLiteral("yyyy");
+            i += run;
+            continue;
+        }
+        out += c;
+        ++i;
+    }
+    return out;
+}
+
 QString UserLocale::formatShortDate(int year, int month, int day) const
 {
     return QDate(year, month, day).toString(shortDateFormat);

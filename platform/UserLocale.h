@@ -17,6 +17,10 @@ struct UserLocale {
     // A named locale, for example "de_DE" or "en_US", as tests inject it.
     static UserLocale named(const QString& numericLocale, const QString& timeLocale = QString());
 
+    // The picture with every year field widened to four digits: several locales write two ("M/d/yy"),
+    // which leaves the century of a date to guesswork. Quoted text in the picture stays as it is.
+    static QString withFourDigitYear(const QString& picture);
+
     QString formatShortDate(int year, int month, int day) const;
     QString formatLongTime(int hour, int minute, int second) const;
 };

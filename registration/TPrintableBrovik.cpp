@@ -18,30 +18,6 @@
 namespace {
 constexpr int SheetWidth = 696;
 constexpr int SheetHeight = 648;
-
-// The short-date picture with the year in four digits: some locales write two ("M/d/yy"), which leaves
-// the century of a registration to guesswork. Quoted text in the picture stays as it is.
-QString withFourDigitYear(const QString& picture)
-{
-    QString out;
-    bool quoted = false;
-    for (qsizetype i = 0; i < picture.size();) {
-        const QChar c = picture[i];
-        if (c == u'\'') {
-            quoted = !quoted;
-        } else if (!quoted && c == u'y') {
-            qsizetype run = 1;
-            while (i + run < picture.size() && picture[i + run] == u'y')
-                ++run;
-            out += run >= 4 ? picture.mid(i, run) : QStringLiteral("yyyy");
-            i += run;
-            continue;
-        }
-        out += c;
-        ++i;
-    }
-    return out;
-}
 }
 
 TPrintableBrovik::TPrintableBrovik(const TBrovik& brovik, const BrovikServices& services)
@@ -101,7 +77,7 @@ QString TPrintableBrovik::currentDateTime() const
 {
     const LocalDateTime now = services.clock->localTime();
     UserLocale locale = services.locale;
-    locale.shortDateFormat = withFourDigitYear(locale.shortDateFormat);
+    locale.shortDateFormat = UserLocale::withFourDigitYear(locale.shortDateFormat);
     return locale.formatShortDate(now.year, now.month, now.day) + " "
            + locale.formatLongTime(now.hour, now.minute, now.second);
 }

@@ -4,6 +4,7 @@
 #include "console/CZKV7100App.h"
 #include "console/ui/AboutBox.h"
 #include "editors/ui/CLoadSequence.h"
+#include "editors/ui/CMaintenanceTracking.h"
 #include "editors/ui/CMethodEdit.h"
 #include "editors/ui/CSequenceEdit.h"
 #include "instrument/ui/DiagnosticsDialog.h"
@@ -52,6 +53,10 @@ void QtDialogFactory::createDialog(HiddenDialog which)
         // The dialog registers itself with the pressure test, which shows it when there are results.
         pressureTestResults = new PressureTestResultsDialog(app->pressureTest, parent);
         created = pressureTestResults;
+        break;
+    case HiddenDialog::MaintenanceTracking:
+        // It reads the serial number, the settings root and the instrument kind from the settings.
+        created = new CMaintenanceTracking(app->services, app->configuration, parent);
         break;
     default:
         break;

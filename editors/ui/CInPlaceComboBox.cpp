@@ -18,6 +18,9 @@ CInPlaceComboBox::CInPlaceComboBox(CEditableListCtrl* list, int item, int subIte
     // Every change of the current entry after the fill is the operator's: arrows, letters, the wheel
     // and a choice in the dropped list alike.
     connect(this, &QComboBox::currentIndexChanged, this, &CInPlaceComboBox::selectionChanged);
+    // Every choice of the operator (the dropped list, arrows, letters, the wheel) is also "activated",
+    // after the change of the selection when there is one.
+    connect(this, &QComboBox::activated, this, &CInPlaceComboBox::chosen);
 }
 
 void CInPlaceComboBox::fill(const QStringList& entries)
@@ -46,6 +49,17 @@ void CInPlaceComboBox::FillMethodNames(const PlatformServices& services, const C
     CMethodRegistry store(services, configuration, journal);
     store.FillMethodCombo(names);
     fill(names);
+}
+
+void CInPlaceComboBox::preselect(int index)
+{
+    const QSignalBlocker quiet(this);
+    setCurrentIndex(index);
+}
+
+void CInPlaceComboBox::sendEveryChoice()
+{
+    everyChoice = true;
 }
 
 bool CInPlaceComboBox::event(QEvent* event)
@@ -91,6 +105,18 @@ void CInPlaceComboBox::endEdit()
 }
 
 void CInPlaceComboBox::selectionChanged(int index)
+{
+    if (!everyChoice)
+        sendNotice(index);
+}
+
+void CInPlaceComboBox::chosen(int index)
+{
+    if (everyChoice)
+        sendNotice(index);
+}
+
+void CInPlaceComboBox::sendNotice(int index)
 {
     if (ended || index < 0 || !list)
         return;

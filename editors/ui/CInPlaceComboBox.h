@@ -30,6 +30,11 @@ public:
     // Every stored method name, in the store's order, from a method store made for the call.
     void FillMethodNames(const PlatformServices& services, const CConfiguration& configuration,
                          CDataIntegrityJournal& journal);
+    // Selects an entry after the fill, sending no notice.
+    void preselect(int index);
+    // From now on every choice of the operator sends the notice, also the choice of the entry that is
+    // already selected (which changes no selection); for lists where choosing is itself the command.
+    void sendEveryChoice();
 
 protected:
     bool event(QEvent* event) override;
@@ -39,5 +44,9 @@ protected:
 
 private:
     void selectionChanged(int index);
+    void chosen(int index);
+    void sendNotice(int index);
     int widthFor(const QString& text) const;
+
+    bool everyChoice = false;
 };

@@ -35,6 +35,29 @@ TEST(ManualClock, NegativeTimesRoundDown)
     EXPECT_EQ(clock.localTime().millisecond, 999);
 }
 
+TEST(ManualClock, LocalToUtcCarriesFieldsOutOfRangeAndTakesOffTheOffset)
+{
+    struct Case {
+        int year, month, day, hour, minute, second;
+        qint64 utc; // for a clock one hour ahead of UTC
+    };
+    const Case cases[] = {
+        {2024, 3, 15, 0, 0, 0, 1710460800 - 3600},
+        {2024, 13, 1, 0, 0, 0, 1735689600 - 3600},  // month 13: January 2025
+        {2024, 1, 32, 0, 0, 0, 1706745600 - 3600},  // 32 January: 1 February
+        {2024, 3, 0, 0, 0, 0, 1709164800 - 3600},   // day 0: 29 February (a leap year)
+        {2024, 0, 1, 0, 0, 0, 1701388800 - 3600},   // month 0: December 2023
+        {2024, -11, 1, 0, 0, 0, 1672531200 - 3600}, // January 2023
+        {2023, 12, 31, 24, 0, 0, 1704067200 - 3600}, // hour 24: the next day
+        {2024, 1, 1, 0, 0, -1, 1704067199 - 3600},
+        {1970, 1, 1, 0, 0, 0, -3600},               // before 1970 in UTC
+    };
+    const ManualClock clock(0, 3600);
+    for (const Case& c : cases)
+        EXPECT_EQ(clock.localToUtcSeconds(c.year, c.month, c.day, c.hour, c.minute, c.second), c.utc)
+            << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":" << c.second;
+}
+
 TEST(VirtualScheduler, FiresDueTimersInOrderAndRestartsThem)
 {
     ManualClock clock(1000000);

@@ -4,6 +4,8 @@
 #include "WindowRig.h"
 
 #include "editors/ui/CLoadSequence.h"
+#include "editors/ui/CEditableListCtrl.h"
+#include "editors/ui/CMaintenanceTracking.h"
 #include "editors/ui/CMethodEdit.h"
 #include "editors/ui/CSequenceEdit.h"
 #include "records/ui/ConfigurationDialog.h"
@@ -86,6 +88,7 @@ TEST_F(Menu, CommandsShowTheHiddenDialogs)
         {MenuId::SequenceLoad, HiddenDialog::LoadSequence, &CLoadSequence::staticMetaObject},
         {MenuId::MethodEdit, HiddenDialog::MethodEditor, &CMethodEdit::staticMetaObject},
         {MenuId::SequenceEdit, HiddenDialog::SequenceEditor, &CSequenceEdit::staticMetaObject},
+        {MenuId::MaintenanceTracking, HiddenDialog::MaintenanceTracking, &CMaintenanceTracking::staticMetaObject},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.id);
@@ -100,12 +103,27 @@ TEST_F(Menu, CommandsShowTheHiddenDialogs)
         EXPECT_TRUE(dialogs.isDialogVisible(c.dialog));
         dialog->hide();
     }
-    // Widgets this program does not have yet are not created; their commands still log and do nothing.
-    EXPECT_EQ(dialogs.dialog(HiddenDialog::MaintenanceTracking), nullptr);
     rig.log.lines.clear();
     ASSERT_TRUE(rig.choose(MenuId::MaintenanceTracking));
     EXPECT_TRUE(rig.log.contains("#Menu: Instrument->Maintenance->Maintenance Tracking->PistonWash"));
-    EXPECT_FALSE(dialogs.isDialogVisible(HiddenDialog::MaintenanceTracking));
+    dialogs.dialog(HiddenDialog::MaintenanceTracking)->hide();
+}
+
+// The plan is kept under the serial number the instrument reported, for the kind of instrument the
+// settings report at each showing.
+TEST_F(Menu, MaintenanceTrackingShowsThePlanOfTheConnectedInstrument)
+{
+    auto* tracking = qobject_cast<CMaintenanceTracking*>(rig.program->dialogs().dialog(HiddenDialog::MaintenanceTracking));
+    ASSERT_NE(tracking, nullptr);
+    ASSERT_TRUE(rig.choose(MenuId::MaintenanceTracking));
+    EXPECT_EQ(tracking->schedule().keyPath(), "Software\\KelstromLabs\\Vexa\\Maintenance\\SIM7100-0001");
+    EXPECT_EQ(tracking->table()->rowCount(), 13);
+    tracking->hide();
+
+    rig.app().configuration.ForceOnePumpSystem = true;
+    ASSERT_TRUE(rig.choose(MenuId::MaintenanceTracking));
+    EXPECT_EQ(tracking->table()->rowCount(), 9);
+    tracking->hide();
 }
 
 TEST_F(Menu, IndexAndExitWriteNoLine)

@@ -112,3 +112,14 @@ void ManualClock::setLocal(int year, int month, int day, int hour, int minute, i
     const qint64 localSeconds = CivilTime::daysFromCivil(year, month, day) * 86400 + hour * 3600 + minute * 60 + second;
     nowMs = (localSeconds - offsetSeconds) * 1000 + ms;
 }
+
+QString CivilTime::ctimeText(const LocalDateTime& t)
+{
+    static const char* const weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
+    const char* weekday = t.dayOfWeek >= 0 && t.dayOfWeek <= 6 ? weekdays[t.dayOfWeek] : "???";
+    const char* month = t.month >= 1 && t.month <= 12 ? months[t.month - 1] : "???";
+    return QString::asprintf("%s %s %2d %02d:%02d:%02d %d\n", weekday, month, t.day, t.hour, t.minute, t.second,
+                             t.year);
+}

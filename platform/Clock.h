@@ -1,6 +1,7 @@
 // The wall clock: UTC time and the matching local time. Core code reads time only through this.
 #pragma once
 
+#include <QString>
 #include <QtGlobal>
 
 // Local calendar time with milliseconds, as the log stamps and headers need it.
@@ -69,4 +70,8 @@ private:
 namespace CivilTime {
 qint64 daysFromCivil(int year, int month, int day);
 LocalDateTime fromSecondsUtc(qint64 seconds, int millisecond);
+// The C library's 24-character time text and its line feed, in English whatever the user's locale:
+// "Mon Mar  9 14:05:07 2026\n" (the day of month padded with a blank to two places). A weekday or
+// month out of its range prints as "???".
+QString ctimeText(const LocalDateTime& t);
 }

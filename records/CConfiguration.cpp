@@ -142,6 +142,8 @@ bool CConfiguration::getRegistryValues()
         ForceOnePumpSystem = number != 0;
     if (key.QueryDWORDValue("RecirculationFan", number) == ERROR_SUCCESS)
         RecirculationFan = int(number);
+    readRegistryText(key, "MakerAddress", MakerAddress);
+    readRegistryText(key, "MakerContacts", MakerContacts);
     key.Close();
 
     SetMainWindowTitle(InstrumentLabel);

@@ -83,6 +83,10 @@ public:
     int eHPLCType = 6;
     bool KeepJournal = false;
     bool ForceOnePumpSystem = false;
+    // The maker's contact lines on the pressure-test sheet; read only.
+    QString MakerAddress = "Kelstrom Laboratories, Inc., 1200 Example Road, Springfield, USA";
+    QString MakerContacts = "Phone: +1 555 0101   Fax: +1 555 0100   www.kelstromlabs.example   "
+                            "support@kelstromlabs.example";
 
 protected:
     const PlatformServices& services;

@@ -15,18 +15,13 @@ int floorDiv(int a, int b)
 
 QString fileDateText(const LocalDateTime& date)
 {
-    static const char* const weekdays[] = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
-    static const char* const months[] = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
-                                         "Jul", "Aug", "Sep", "Oct", "Nov", "Dec"};
     // Carry a month outside 1-12 into the year first; days, hours and minutes carry over through the
     // count of seconds.
     const int year = date.year + floorDiv(date.month - 1, 12);
     const int month = date.month - 1 - floorDiv(date.month - 1, 12) * 12 + 1;
     const qint64 seconds = (CivilTime::daysFromCivil(year, month, 1) + date.day - 1) * 86400
                            + qint64(date.hour) * 3600 + qint64(date.minute) * 60;
-    const LocalDateTime t = CivilTime::fromSecondsUtc(seconds, 0);
-    return QString::asprintf("%s %s %2d %02d:%02d:%02d %d\n", weekdays[t.dayOfWeek], months[t.month - 1], t.day,
-                             t.hour, t.minute, t.second, t.year);
+    return CivilTime::ctimeText(CivilTime::fromSecondsUtc(seconds, 0));
 }
 
 QString olderFileCaption(int fileIndex, const LocalDateTime& date)

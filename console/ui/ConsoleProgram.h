@@ -7,6 +7,8 @@
 #include "console/CZKV7100Doc.h"
 #include "console/ui/MainWindow.h"
 #include "console/ui/QtDialogFactory.h"
+#include "editors/ui/QtDatasheetPrinter.h"
+#include "editors/ui/QtPressureTestSheetPrinter.h"
 
 class PrintDialogService;
 
@@ -25,10 +27,15 @@ public:
     MainWindow& window() { return mainWindow; }
     QtDialogFactory& dialogs() { return dialogFactory; }
     CZKV7100Doc& document() { return doc; }
+    QtDatasheetPrinter& datasheets() { return datasheetPrinter; }
+    QtPressureTestSheetPrinter& pressureTestSheets() { return sheetPrinter; }
 
 private:
     QtDialogFactory dialogFactory;
     CZKV7100App application;
     CZKV7100Doc doc;
     MainWindow mainWindow;
+    // The printers of the Print commands, the editors' Print buttons and the pressure-test results.
+    QtDatasheetPrinter datasheetPrinter;
+    QtPressureTestSheetPrinter sheetPrinter;
 };

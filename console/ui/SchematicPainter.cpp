@@ -4,7 +4,7 @@
 #include "console/CScreenInstrument.h"
 #include "console/SchematicGeometry.h"
 #include "console/SchematicLayout.h"
-#include "console/ui/GdiFont.h"
+#include "platform/ui/GdiFont.h"
 
 #include <QFontMetrics>
 #include <QImage>

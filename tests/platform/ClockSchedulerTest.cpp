@@ -58,6 +58,27 @@ TEST(ManualClock, LocalToUtcCarriesFieldsOutOfRangeAndTakesOffTheOffset)
             << c.year << "-" << c.month << "-" << c.day << " " << c.hour << ":" << c.minute << ":" << c.second;
 }
 
+TEST(CivilTime, CtimeTextIsTheCLibrarysTwentyFourCharactersAndALineFeed)
+{
+    struct Case {
+        LocalDateTime time;
+        const char* text;
+    };
+    const Case cases[] = {
+        {{2026, 3, 9, 14, 5, 7, 999, 1}, "Mon Mar  9 14:05:07 2026\n"},
+        {{2026, 12, 31, 23, 59, 59, 0, 4}, "Thu Dec 31 23:59:59 2026\n"},
+        {{2027, 1, 1, 0, 0, 0, 0, 5}, "Fri Jan  1 00:00:00 2027\n"},
+        {{2026, 6, 14, 9, 0, 0, 0, 0}, "Sun Jun 14 09:00:00 2026\n"},
+        // A calendar the clock never gives prints without reading past the names.
+        {{2026, 13, 1, 0, 0, 0, 0, 7}, "??? ???  1 00:00:00 2026\n"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(CivilTime::ctimeText(c.time), QString(c.text));
+    ManualClock clock;
+    clock.setLocal(2026, 3, 9, 14, 5, 7);
+    EXPECT_EQ(CivilTime::ctimeText(clock.localTime()), "Mon Mar  9 14:05:07 2026\n");
+}
+
 TEST(VirtualScheduler, FiresDueTimersInOrderAndRestartsThem)
 {
     ManualClock clock(1000000);

@@ -1,5 +1,6 @@
-// A scripted print dialog for tests: each dialog is cancelled or confirmed with the printer pointed at
-// a PDF file; a dialog nobody scripted fails the test and counts as cancelled.
+// A scripted print dialog for tests: each dialog is cancelled, confirmed with the printer pointed at a
+// PDF file, or confirmed with the printer as it came (a printer of the test's own); a dialog nobody
+// scripted fails the test and counts as cancelled.
 #pragma once
 
 #include "platform/ui/PrintDialogService.h"
@@ -7,6 +8,7 @@
 #include <QList>
 #include <QPrinter>
 #include <QString>
+#include <QStringList>
 #include <deque>
 #include <functional>
 #include <optional>
@@ -20,10 +22,16 @@ public:
     {
         script.push_back({pdfPath, std::move(whileOpen)});
     }
+    void expectConfirm(std::function<void()> whileOpen = {})
+    {
+        script.push_back({std::nullopt, std::move(whileOpen), true});
+    }
 
     bool choosePrinter(QPrinter& printer, QWidget*) override
     {
         copyCounts << printer.copyCount();
+        openedOnPdf << (printer.outputFormat() == QPrinter::PdfFormat);
+        documentNames << printer.docName();
         if (script.empty()) {
             ADD_FAILURE() << "unexpected print dialog";
             return false;
@@ -32,6 +40,8 @@ public:
         script.pop_front();
         if (step.whileOpen)
             step.whileOpen();
+        if (step.keepPrinter)
+            return true;
         if (!step.pdfPath)
             return false;
         printer.setOutputFormat(QPrinter::PdfFormat);
@@ -42,11 +52,14 @@ public:
     int opened() const { return static_cast<int>(copyCounts.size()); }
     int pending() const { return static_cast<int>(script.size()); }
     QList<int> copyCounts; // the copy count each dialog was opened with
+    QList<bool> openedOnPdf; // whether each dialog opened on the PDF choice
+    QStringList documentNames; // the document each dialog was opened for
 
 private:
     struct Step {
         std::optional<QString> pdfPath; // none: the operator cancels
         std::function<void()> whileOpen;
+        bool keepPrinter = false;
     };
     std::deque<Step> script;
 };

@@ -1,5 +1,5 @@
-// Building the schematic's fonts.
-#include "console/ui/GdiFont.h"
+// Building the fonts of the schematic and the printouts.
+#include "platform/ui/GdiFont.h"
 
 #include <QFontMetricsF>
 #include <QHash>

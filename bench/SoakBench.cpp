@@ -5,10 +5,12 @@
 //   SoakBench --from 1 --to 200    a range of seeds
 //   SoakBench --hours 6            another span of virtual time per seed
 //   SoakBench --seed 417 --verbose every action of the run as it happens
+//   SoakBench --seed 417 --keep    keeps the run's log files and journal and prints where they are
 #include "support/SoakRun.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
+#include <array>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -19,10 +21,11 @@ int main(int argc, char** argv)
     quint32 to = 1000;
     double hours = 2.0;
     bool verbose = false;
+    bool keep = false;
     for (int i = 1; i < argc; i += 2) {
         const char* option = argv[i];
-        if (std::strcmp(option, "--verbose") == 0) {
-            verbose = true;
+        if (std::strcmp(option, "--verbose") == 0 || std::strcmp(option, "--keep") == 0) {
+            (option[2] == 'v' ? verbose : keep) = true;
             --i;
             continue;
         }
@@ -40,7 +43,7 @@ int main(int argc, char** argv)
         } else if (std::strcmp(option, "--hours") == 0) {
             hours = std::strtod(argv[i + 1], nullptr);
         } else {
-            std::fprintf(stderr, "usage: %s [--seed N | --from A --to B] [--hours H] [--verbose]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--seed N | --from A --to B] [--hours H] [--verbose] [--keep]\n", argv[0]);
             return 2;
         }
     }
@@ -50,11 +53,19 @@ int main(int argc, char** argv)
     int failures = 0;
     double virtualHours = 0.0;
     QByteArray failedSeeds;
+    std::array<long, 20> modeEntries {};
+    long runsStarted = 0;
     for (quint32 seed = from; seed <= to; ++seed) {
         SoakRun run(seed, spanMs);
         run.setVerbose(verbose);
+        run.keepFiles(keep);
         const SoakResult result = run.run();
+        if (keep)
+            std::printf("seed %u: files kept in %s\n", seed, qPrintable(run.folder()));
         virtualHours += double(result.virtualMs) / 3600000.0;
+        for (size_t m = 0; m < modeEntries.size(); ++m)
+            modeEntries[m] += result.modeEntries[m];
+        runsStarted += result.runsStarted;
         if (!result.passed) {
             ++failures;
             failedSeeds += QByteArray::number(seed) + " ";
@@ -67,5 +78,11 @@ int main(int argc, char** argv)
     const quint32 seeds = to - from + 1;
     std::printf("soak: %u seeds, %.1f virtual hours, %.1f s wall time, %d failed%s%s\n", seeds, virtualHours,
                 double(wall.elapsed()) / 1000.0, failures, failures ? ": " : "", failedSeeds.constData());
+    std::printf("exercised: %ld runs of sequences started; modes entered:", runsStarted);
+    for (size_t m = 0; m < modeEntries.size(); ++m) {
+        if (modeEntries[m])
+            std::printf(" %zu:%ld", m, modeEntries[m]);
+    }
+    std::printf("\n");
     return failures ? 1 : 0;
 }

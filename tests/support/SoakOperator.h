@@ -1,16 +1,18 @@
 // The impatient operator of a soak run: picks, from a seeded generator, one of the menu commands the
 // menu bar lets through in the present mode (every popup on the way and the item itself enabled, after
 // the update handlers ran as they do when a popup opens) and hands it to the application's command map;
-// loads a stored sequence as the Load Sequence dialog does; closes the error list; and answers message
-// boxes with one of the buttons each box offers, leaving some of them open for a while.
+// loads a stored sequence as the Load Sequence dialog does; closes the error list; shows and hides the
+// diagnostics dialog; and answers message boxes with one of the buttons each box offers, leaving some of
+// them open for a while.
 #pragma once
 
 #include "console/CZKV7100App.h"
 #include "console/MenuId.h"
 #include "console/MenuModel.h"
 #include "instrument/OperatingMode.h"
+#include "platform/Clock.h"
 #include "platform/MessageBoxService.h"
-#include "support/RecordingErrorList.h"
+#include "support/RecordingDialogs.h"
 #include "support/SoakActionLog.h"
 
 #include <QString>
@@ -23,13 +25,13 @@ public:
     // What the operator did with one command.
     enum class Outcome { Nothing, Issued, CloseConfirmed };
 
-    SoakOperator(std::mt19937& random, SoakActionLog& actions, QStringList sequenceNames)
-        : random(random), actions(actions), sequenceNames(std::move(sequenceNames))
+    SoakOperator(std::mt19937& random, const Clock& clock, SoakActionLog& actions, QStringList sequenceNames)
+        : random(random), clock(clock), actions(actions), sequenceNames(std::move(sequenceNames))
     {
     }
 
     // One thing the operator does now. CloseConfirmed: File/Exit was answered Yes, the program closed.
-    Outcome act(CZKV7100App& app, RecordingErrorList& errorList, qint64 nowMs)
+    Outcome act(CZKV7100App& app, RecordingDialogs& dialogs)
     {
         CMainFrame& frame = app.mainFrame;
         // The handlers run when the Control and Sequence popups open, before the operator sees them.
@@ -38,7 +40,7 @@ public:
         std::vector<const Choice*> open;
         double total = 0.0;
         for (const Choice& choice : choices()) {
-            if (!available(app, errorList, choice))
+            if (!available(app, dialogs, choice))
                 continue;
             open.push_back(&choice);
             total += choice.weight;
@@ -54,7 +56,7 @@ public:
                 break;
             }
         }
-        return perform(app, errorList, *chosen, nowMs);
+        return perform(app, dialogs, *chosen);
     }
 
     // How long the operator leaves the program alone before the next action, in seconds. With nothing
@@ -114,7 +116,7 @@ public:
     }
 
 private:
-    enum class Kind { Menu, LoadSequence, CloseErrorList, Exit };
+    enum class Kind { Menu, LoadSequence, Routine, CloseErrorList, Diagnostics, Exit };
     struct Choice {
         Kind kind;
         int id;
@@ -141,6 +143,7 @@ private:
             {Kind::Menu, BothPumpsOn, 1.5, "Control/Both Pumps On"},
             {Kind::Menu, BothPumpsOff, 1.5, "Control/Both Pumps Off"},
             {Kind::LoadSequence, SequenceLoad, 5.0, "Sequence/Load"},
+            {Kind::Routine, SequenceLoad, 4.0, "the usual routine: load a sequence, enable, start it"},
             {Kind::Menu, SequenceStart, 8.0, "Sequence/Start-Suspend-Resume"},
             {Kind::Menu, SequenceStop, 2.5, "Sequence/Stop Sequence"},
             {Kind::Menu, FlushInstrument, 0.8, "Instrument/Maintenance/Flush Instrument"},
@@ -153,16 +156,20 @@ private:
             {Kind::Menu, StopReset, 3.0, "Stop-Reset"},
             {Kind::Exit, FileExit, 0.3, "File/Exit"},
             {Kind::CloseErrorList, 0, 3.0, "closes the error list"},
+            {Kind::Diagnostics, 0, 0.5, "Ctrl+Alt+D"},
         };
         return all;
     }
 
-    bool available(CZKV7100App& app, const RecordingErrorList& errorList, const Choice& choice) const
+    bool available(CZKV7100App& app, const RecordingDialogs& dialogs, const Choice& choice) const
     {
         switch (choice.kind) {
         case Kind::CloseErrorList:
-            return errorList.isShown();
+            return dialogs.errorList.isShown();
+        case Kind::Diagnostics:
+            return true;
         case Kind::LoadSequence:
+        case Kind::Routine:
             return !sequenceNames.isEmpty() && reachable(app.mainFrame.Menu, choice.id);
         case Kind::Menu:
         case Kind::Exit:
@@ -171,28 +178,35 @@ private:
         return false;
     }
 
-    Outcome perform(CZKV7100App& app, RecordingErrorList& errorList, const Choice& choice, qint64 nowMs)
+    Outcome perform(CZKV7100App& app, RecordingDialogs& dialogs, const Choice& choice)
     {
+        const qint64 nowMs = clock.utcMilliseconds();
         switch (choice.kind) {
-        case Kind::Menu: {
-            const MenuItem* item = app.mainFrame.Menu.command(choice.id);
-            actions.add(nowMs, QString("menu %1 \"%2\" in mode %3")
-                                   .arg(choice.name, item ? item->text : QString())
-                                   .arg(app.mainFrame.eOperatoinMode));
-            app.OnCommand(choice.id);
+        case Kind::Menu:
+            menu(app, choice.id, choice.name);
             return Outcome::Issued;
-        }
-        case Kind::LoadSequence: {
-            const QString name = sequenceNames.at(
-                std::uniform_int_distribution<int>(0, int(sequenceNames.size()) - 1)(random));
-            actions.add(nowMs, QString("menu Sequence/Load, loads %1 in mode %2").arg(name).arg(app.mainFrame.eOperatoinMode));
-            app.OnCommand(choice.id);
-            app.SetDefaultSequence(name);
+        case Kind::LoadSequence:
+            loadSequence(app);
             return Outcome::Issued;
-        }
+        case Kind::Routine:
+            actions.add(nowMs, QString("the operator's usual routine in mode %1").arg(app.mainFrame.eOperatoinMode));
+            loadSequence(app);
+            app.mainFrame.OnUpdateControlMenu();
+            if (!app.instrumentModule.bInstrumentEnabled && reachable(app.mainFrame.Menu, MenuId::ControlEnable))
+                menu(app, MenuId::ControlEnable, "Control/Enable-Disable");
+            app.mainFrame.OnUpdateSequenceMenu();
+            if (app.mainFrame.eOperatoinMode != omSequenceRun && reachable(app.mainFrame.Menu, MenuId::SequenceStart))
+                menu(app, MenuId::SequenceStart, "Sequence/Start-Suspend-Resume");
+            return Outcome::Issued;
         case Kind::CloseErrorList:
             actions.add(nowMs, "the operator closes the error list");
-            errorList.close();
+            dialogs.errorList.close();
+            return Outcome::Issued;
+        case Kind::Diagnostics:
+            // The main view's key shows the diagnostics dialog; its Close hides it again.
+            dialogs.diagnosticsVisible = !dialogs.diagnosticsVisible;
+            actions.add(nowMs, dialogs.diagnosticsVisible ? "the operator shows the diagnostics dialog"
+                                                           : "the operator closes the diagnostics dialog");
             return Outcome::Issued;
         case Kind::Exit:
             actions.add(nowMs, QString("menu File/Exit in mode %1").arg(app.mainFrame.eOperatoinMode));
@@ -201,6 +215,26 @@ private:
             return app.mainFrame.OnClose() ? Outcome::CloseConfirmed : Outcome::Issued;
         }
         return Outcome::Nothing;
+    }
+
+    void menu(CZKV7100App& app, int id, const char* name)
+    {
+        const MenuItem* item = app.mainFrame.Menu.command(id);
+        actions.add(clock.utcMilliseconds(), QString("menu %1 \"%2\" in mode %3")
+                                                 .arg(name, item ? item->text : QString())
+                                                 .arg(app.mainFrame.eOperatoinMode));
+        app.OnCommand(id);
+    }
+
+    // Sequence/Load, a stored sequence chosen and loaded as the dialog's Load button does.
+    void loadSequence(CZKV7100App& app)
+    {
+        const QString name =
+            sequenceNames.at(std::uniform_int_distribution<int>(0, int(sequenceNames.size()) - 1)(random));
+        actions.add(clock.utcMilliseconds(),
+                    QString("menu Sequence/Load, loads %1 in mode %2").arg(name).arg(app.mainFrame.eOperatoinMode));
+        app.OnCommand(MenuId::SequenceLoad);
+        app.SetDefaultSequence(name);
     }
 
     // A command the operator can click: it is in the menu, it and every popup above it are enabled.
@@ -224,6 +258,7 @@ private:
     }
 
     std::mt19937& random;
+    const Clock& clock;
     SoakActionLog& actions;
     QStringList sequenceNames;
 };

@@ -79,6 +79,9 @@ public:
     {
         const double held[2] = {instrument->pump(0).volume(), instrument->pump(1).volume()};
         stop();
+        // The windows went with the program.
+        dialogs = RecordingDialogs();
+        window = RecordingWindow();
         syringeMl[0] = held[0];
         syringeMl[1] = held[1];
         return launch();

@@ -19,6 +19,7 @@
 
 #include <QString>
 #include <QStringList>
+#include <array>
 #include <memory>
 #include <random>
 
@@ -28,6 +29,10 @@ struct SoakResult {
     qint64 virtualMs = 0;      // how long the run went on in virtual time
     QString failure;           // the invariant broken
     QStringList lastActions;   // what happened before it, oldest first
+    // How often each operating mode was entered, and how many runs of a sequence began: what the run
+    // exercised.
+    std::array<int, 20> modeEntries {};
+    int runsStarted = 0;
 
     QString describe() const
     {
@@ -49,6 +54,9 @@ public:
 
     // Prints every action as it happens.
     void setVerbose(bool on) { actions.setEcho(on); }
+    // Keeps the run's folder (registry, log files, journal) after the run, for a look at a replay.
+    void keepFiles(bool on) { program.env.dir.setAutoRemove(!on); }
+    QString folder() const { return program.env.root(); }
 
     SoakResult run()
     {
@@ -56,7 +64,7 @@ public:
         QStringList sequenceNames;
         for (const CSequence& sequence : setup.sequences)
             sequenceNames << sequence.SequenceName;
-        operatorPtr = std::make_unique<SoakOperator>(random, actions, sequenceNames);
+        operatorPtr = std::make_unique<SoakOperator>(random, program.env.clock, actions, sequenceNames);
         instrument = std::make_unique<SoakInstrumentEvents>(random, actions, setup.hplcType, setup.onePump);
         modes = std::make_unique<SoakModeWatch>(setup.refillSpeed);
 
@@ -77,7 +85,7 @@ public:
         while (!failed && elapsedMs() < durationMs) {
             const qint64 now = program.env.clock.utcMilliseconds();
             if (now >= nextActionMs) {
-                operatorActs(now);
+                operatorActs();
                 nextActionMs = program.env.clock.utcMilliseconds()
                                + 1000LL * operatorPtr->pause(program.frame().eOperatoinMode);
                 continue;
@@ -158,11 +166,11 @@ private:
             .arg(s.sequences.size());
     }
 
-    void operatorActs(qint64 now)
+    void operatorActs()
     {
-        if (operatorPtr->act(program.program(), program.dialogs.errorList, now) != SoakOperator::Outcome::CloseConfirmed)
+        if (operatorPtr->act(program.program(), program.dialogs) != SoakOperator::Outcome::CloseConfirmed)
             return;
-        actions.add(now, "the program closed; it is started again");
+        actions.add(program.env.clock.utcMilliseconds(), "the program closed; it is started again");
         files.check(program.program().log, program.program().journal);
         if (!program.restart()) {
             fail("the program did not start again");
@@ -208,7 +216,13 @@ private:
         if (mode != shownMode) {
             actions.add(now, QString("program: mode %1 -> %2").arg(shownMode).arg(mode));
             shownMode = mode;
+            if (mode >= 0 && mode < int(modeEntries.size()))
+                ++modeEntries[size_t(mode)];
         }
+        const qint32 started = program.engine().iMethodsStarted;
+        if (started > runsSeen)
+            runsStarted += started - runsSeen;
+        runsSeen = started;
         QString problem = modes->check(now, program.program(), *instrument);
         if (problem.isEmpty())
             problem = files.check(program.program().log, program.program().journal);
@@ -254,6 +268,8 @@ private:
         r.virtualMs = failed ? failedAtMs : elapsedMs();
         r.failure = failure;
         r.lastActions = actions.lines();
+        r.modeEntries = modeEntries;
+        r.runsStarted = runsStarted;
         return r;
     }
 
@@ -270,6 +286,9 @@ private:
     qint64 startMs = 0;
     int boxDepth = 0;
     qint32 shownMode = 0;
+    std::array<int, 20> modeEntries {};
+    qint32 runsSeen = 0;
+    int runsStarted = 0;
     bool failed = false;
     QString failure;
     qint64 failedAtMs = 0;

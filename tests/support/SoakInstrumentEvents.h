@@ -27,6 +27,8 @@ public:
     void instrumentReplaced(qint64 nowMs)
     {
         active.clear();
+        blockedByFault = false;
+        unionFitted = false;
         lastFaultMs = nowMs;
     }
 
@@ -56,6 +58,15 @@ public:
         }
         hplcSecond(nowMs, sim, registry);
     }
+
+    // The operator fits the blocked union to the end of the reactor for the system pressure test, or
+    // takes it off again.
+    void fitBlockedUnion(SimulatedInstrument& sim, bool fitted)
+    {
+        unionFitted = fitted;
+        sim.setReactorBlocked(unionFitted || blockedByFault);
+    }
+    bool blockedUnionFitted() const { return unionFitted; }
 
     // No fault is on the instrument now.
     bool healthy() const { return active.empty(); }
@@ -147,9 +158,12 @@ private:
         case 6: {
             if (isActive("reactor outlet blocked"))
                 return;
+            blockedByFault = true;
             sim.setReactorBlocked(true);
-            put(nowMs, "reactor outlet blocked", uniform(10, 900), false,
-                [](SimulatedInstrument& s) { s.setReactorBlocked(false); });
+            put(nowMs, "reactor outlet blocked", uniform(10, 900), false, [this](SimulatedInstrument& s) {
+                blockedByFault = false;
+                s.setReactorBlocked(unionFitted);
+            });
             break;
         }
         case 7: {
@@ -255,6 +269,8 @@ private:
     const QString hplcType;
     const bool onePump;
     std::vector<Fault> active;
+    bool blockedByFault = false;
+    bool unionFitted = false;
     qint64 nextFaultMs = 0;
     bool running = false;
     QString state = "PreRun";

@@ -213,6 +213,11 @@ private:
             liquidChecked = 0;
         }
         const qint32 mode = program.frame().eOperatoinMode;
+        // Once the system pressure test is over the union comes off again.
+        if (mode != omSystemPressureTest && instrument->blockedUnionFitted()) {
+            actions.add(now, "the operator takes the blocked union off the reactor");
+            instrument->fitBlockedUnion(sim, false);
+        }
         if (mode != shownMode) {
             actions.add(now, QString("program: mode %1 -> %2").arg(shownMode).arg(mode));
             shownMode = mode;
@@ -247,6 +252,12 @@ private:
         for (int i = 0; i < seconds && !failed; ++i)
             passSecond();
         --boxDepth;
+        // The system pressure test asks for a blocked union at the end of the reactor; mostly the
+        // operator fits it before pressing OK.
+        if (request.text.contains("connect a blocked union") && std::uniform_int_distribution<int>(0, 4)(random) > 0) {
+            actions.add(program.env.clock.utcMilliseconds(), "the operator fits the blocked union to the reactor");
+            instrument->fitBlockedUnion(program.sim(), true);
+        }
         modes->boxWasOpen(program.env.clock.utcMilliseconds() - openedMs);
         return answer;
     }

@@ -213,10 +213,9 @@ TEST(StorageTwoPumps, LastEmptyingStopsOnlyWhenBothSyringesHoldLessThan40ml)
     }
 }
 
-// Held back until the pump procedures never dispense into a bottle port: an emptying to waste that the
-// pump ends early leaves liquid in the syringe, and the next stroke's move to 3 ml from the reagent
-// port then pushes some of it back into the reagent bottle (1.167 ml here).
-TEST_P(Storage, DISABLED_StrokesAfterAnEmptyingTheyStopEarlyNeverSendLiquidIntoABottle)
+// An emptying to waste that the pump ends early leaves liquid in the syringe: the next stroke's move to
+// 3 ml from the reagent port must not push any of it back into the reagent bottle.
+TEST_P(Storage, StrokesAfterAnEmptyingTheyStopEarlyNeverSendLiquidIntoABottle)
 {
     MaintenanceRig rig(onePump());
     startAnswered(rig);

@@ -171,7 +171,10 @@ private:
         if (operatorPtr->act(program.program(), program.dialogs) != SoakOperator::Outcome::CloseConfirmed)
             return;
         actions.add(program.env.clock.utcMilliseconds(), "the program closed; it is started again");
-        files.check(program.program().log, program.program().journal);
+        // What the closed program left behind is read before the new one writes.
+        const QString problem = files.check(program.program().log, program.program().journal);
+        if (!problem.isEmpty())
+            return fail(problem);
         if (!program.restart()) {
             fail("the program did not start again");
             return;

@@ -358,6 +358,11 @@ bool CMainFrame::togglePump(int pump)
         if (!IsPumpOn(1 - pump))
             setMode(omStop);
     } else if (EnsureInstrumentEnabled()) {
+        // The other pump, unless it is on, stays off: its pump-on machine may stand where another
+        // procedure took over from it, and stepped again it would start the pump through wherever
+        // that procedure left the valve.
+        if (!IsPumpOn(1 - pump))
+            (pump == 0 ? engine.Pump2Procedures : engine.Pump1Procedures).pumpOnState = 0;
         engine.StartPumpOn(pump);
         setMode(omPumpsOn);
     }

@@ -56,6 +56,10 @@ bool CPumpProcedures::StartPrimeAndFill(float volume)
 {
     fillState = 1;
     targetVolume = volume;
+    // A syringe holding more than 5 ml has its valve turned to REAGENT at once: a pump still
+    // dispensing (an emptying or a flush the refill replaced) would push its liquid into the bottle.
+    if (pump->GetSetRate() != 0.0f || !statusSinceStart())
+        pump->Stop();
     return true;
 }
 

@@ -12,7 +12,8 @@
 #include "sim/SimulatedInstrument.h"
 #include "support/JournalText.h"
 #include "support/LogCapture.h"
-#include "support/RecordingErrorList.h"
+#include "support/RecordingDialogs.h"
+#include "support/RecordingWindow.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestEnvironment.h"
 
@@ -24,44 +25,6 @@
 #include <memory>
 #include <ostream>
 #include <vector>
-
-// Records what start-up creates and what the program shows; the diagnostics dialog can be "open".
-class RecordingDialogs final : public DialogFactory {
-public:
-    void createDialog(HiddenDialog dialog) override { created.push_back(dialog); }
-    void showDialog(HiddenDialog dialog) override { shown.push_back(dialog); }
-    bool isDialogVisible(HiddenDialog dialog) const override
-    {
-        return dialog == HiddenDialog::RunEngine && diagnosticsVisible;
-    }
-    void updateDialogControls(HiddenDialog dialog) override { updated.push_back(dialog); }
-    void runAboutBox() override { ++aboutBoxes; }
-    ErrorListWindow* errorListWindow() override { return &errorList; }
-
-    std::vector<HiddenDialog> created;
-    std::vector<HiddenDialog> shown;
-    std::vector<HiddenDialog> updated;
-    bool diagnosticsVisible = false;
-    int aboutBoxes = 0;
-    RecordingErrorList errorList;
-};
-
-class RecordingWindow final : public FrameWindow {
-public:
-    int clientWidth() const override { return width; }
-    void setTitle(const QString& text) override { title = text; }
-    void showWindow() override { ++shows; }
-    void takeFocus() override { ++focusTaken; }
-    void invalidateAll() override { ++invalidations; }
-    void requestClose() override { ++closeRequests; }
-
-    int width = 700;
-    QString title;
-    int shows = 0;
-    int focusTaken = 0;
-    int invalidations = 0;
-    int closeRequests = 0;
-};
 
 class ConsoleRig {
 public:

@@ -279,6 +279,39 @@ TEST(PumpsByHand, OffWhileTheValveStillTurnsKeepsThePumpOff)
     EXPECT_TRUE(rig.sim().pump(1).running());
 }
 
+TEST(PumpsByHand, OnePumpOnLeavesTheOtherOffWhoseMachineAnotherProcedureLeftHalfWay)
+{
+    ConsoleRig rig;
+    ASSERT_TRUE(rig.startConnected());
+    ASSERT_TRUE(rig.loadAndEnable());
+    rig.ticks(3);
+    rig.frame().TogglePump1();
+    // Pump 1's machine has its valve at the reactor and is about to start the pump...
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.engine().Pump1Procedures.pumpOnState == 6; }, 10000));
+    // ... when the operator flushes pump 1 instead, and disables the instrument while the syringe
+    // fills from the flush bottle.
+    rig.boxes().expect("You requested the Flush Pump1 procedure.", MbAnswer::Yes);
+    rig.frame().FlushPump1();
+    ASSERT_EQ(rig.frame().eOperatoinMode, omFlushPumps);
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.engine().Pump1Procedures.flushState == 31; }, 10 * 60000));
+    rig.frame().bEnableInstrument(false);
+    ASSERT_TRUE(rig.runUntilMode(omReady, 3));
+    ASSERT_EQ(rig.sim().valve(0).position(), 2);
+    rig.sim().liquidRecord().clear();
+    rig.clearCommands();
+
+    // Pump 2 on by hand: pump 1 is off and stays off.
+    rig.boxes().expect("You have to Enable Instrument first.", MbAnswer::Yes);
+    rig.frame().TogglePump2();
+    ASSERT_EQ(rig.frame().eOperatoinMode, omPumpsOn);
+    rig.ticks(30);
+    EXPECT_FALSE(rig.frame().IsPumpOn(0));
+    EXPECT_TRUE(rig.sim().pump(1).running());
+    for (const QString& line : rig.commands())
+        EXPECT_FALSE(line.startsWith("PUMP_START PUMP0")) << line.toStdString();
+    EXPECT_DOUBLE_EQ(rig.sim().liquidRecord().sentMl(0, 2), 0.0);
+}
+
 TEST(PumpsByHand, BothPumpsOffEndsTheModeAtTheNextTick)
 {
     ConsoleRig rig;

@@ -213,7 +213,7 @@ TEST(StorageTwoPumps, LastEmptyingStopsOnlyWhenBothSyringesHoldLessThan40ml)
     }
 }
 
-// An emptying to waste that the pump ends early leaves liquid in the syringe; the next stroke's move to
+// An emptying to waste that the pump ends early leaves liquid in the syringe: the next stroke's move to
 // 3 ml from the reagent port must not push any of it back into the reagent bottle.
 TEST_P(Storage, StrokesAfterAnEmptyingTheyStopEarlyNeverSendLiquidIntoABottle)
 {

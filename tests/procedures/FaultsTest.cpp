@@ -221,6 +221,54 @@ TEST(StartOperations, StrokesAndFlushStopAPumpStillMovingBeforeTheyTurnItsValve)
     }
 }
 
+TEST(StartOperations, PrimeAndFillStopsAPumpStillMovingBeforeItTurnsItsValveToTheReagent)
+{
+    // A refill chosen while an emptying or a flush still moves the pump; the syringe holds more than
+    // 5 ml, so the machine turns the valve to REAGENT in its first steps, without priming.
+    struct Case {
+        const char* how;
+        bool refilling; // else dispensing
+        int port;
+    };
+    const Case cases[] {
+        {"emptying to waste", false, Waste},
+        {"pumping to the reactor", false, Reactor},
+        {"refilling from the flush bottle", true, Flush},
+    };
+    const Machine fillTo60 {"prime and fill to 60 ml", 0.0, Home,
+                            [](CPumpProcedures& p) { p.StartPrimeAndFill(60.0f); },
+                            [](CPumpProcedures& p) { return p.PrimeAndFillStep(); },
+                            [](const CPumpProcedures& p) { return p.fillState; }, 42};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string("prime and fill started while ") + c.how);
+        ProcedureRig rig;
+        rig.sim.pump(0).setVolume(30.0);
+        rig.sim.valve(0).setPosition(c.port);
+        rig.advanceSeconds(2);
+        if (c.refilling) {
+            rig.model.pump1.SetRefillRate(10.0f);
+            rig.model.pump1.Refill();
+        } else {
+            rig.model.pump1.SetEmptyRate(10.0f);
+            rig.model.pump1.Empty();
+        }
+        rig.advanceSeconds(3);
+        ASSERT_TRUE(rig.sim.pump(0).running());
+        rig.sim.history().clear();
+        rig.sim.liquidRecord().clear();
+
+        ASSERT_TRUE(rig.run(fillTo60, 900));
+        const QStringList commands = rig.commands();
+        ASSERT_FALSE(commands.isEmpty());
+        EXPECT_EQ(commands.front(), "PUMP_STOP PUMP0");
+        EXPECT_DOUBLE_EQ(rig.sim.liquidRecord().sentMl(0, Reagent), 0.0);
+        EXPECT_DOUBLE_EQ(rig.sim.liquidRecord().sentMl(0, Flush), 0.0);
+        // The fill itself still comes from the reagent bottle, up to its target.
+        EXPECT_GT(rig.sim.liquidRecord().drawnMl(0, Reagent), 0.0);
+        EXPECT_NEAR(rig.sim.pump(0).volume(), 60.0, 0.5);
+    }
+}
+
 namespace {
 // Lets the machine's first `done` movements run out, then stops the next one by itself 200 ms after it
 // began (or lets it end, when it is over sooner). False when that movement never comes.

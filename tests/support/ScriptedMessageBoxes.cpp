@@ -11,6 +11,8 @@ void ScriptedMessageBoxes::expect(const QString& textContains, MbAnswer answer, 
 MbAnswer ScriptedMessageBoxes::show(const MessageBoxRequest& request)
 {
     boxes.push_back(request);
+    if (script.empty() && respond)
+        return respond(request);
     if (script.empty()) {
         if (!defaults)
             ADD_FAILURE() << "unexpected message box [" << request.caption.toStdString() << "] "

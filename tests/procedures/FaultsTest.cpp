@@ -177,6 +177,30 @@ TEST(Park, LeavesEveryMachineIdleAndSendsNothing)
     EXPECT_TRUE(rig.model.link.CommandQueue.isEmpty());
 }
 
+namespace {
+// Sets pump 1 moving by hand, refilling or dispensing through the valve at `port`, and forgets what was
+// sent and moved so far: the machine under test then starts on a pump still in motion.
+bool startPumpMoving(ProcedureRig& rig, double volumeMl, int port, bool refilling)
+{
+    rig.sim.pump(0).setVolume(volumeMl);
+    rig.sim.valve(0).setPosition(port);
+    rig.advanceSeconds(2);
+    if (refilling) {
+        rig.model.pump1.SetRefillRate(10.0f);
+        rig.model.pump1.Refill();
+    } else {
+        rig.model.pump1.SetEmptyRate(10.0f);
+        rig.model.pump1.Empty();
+    }
+    rig.advanceSeconds(3);
+    if (!rig.sim.pump(0).running())
+        return false;
+    rig.sim.history().clear();
+    rig.sim.liquidRecord().clear();
+    return true;
+}
+} // namespace
+
 TEST(StartOperations, StrokesAndFlushStopAPumpStillMovingBeforeTheyTurnItsValve)
 {
     struct Case {
@@ -194,20 +218,7 @@ TEST(StartOperations, StrokesAndFlushStopAPumpStillMovingBeforeTheyTurnItsValve)
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.machine) + " started while " + c.how);
         ProcedureRig rig;
-        rig.sim.pump(0).setVolume(c.refilling ? 10.0 : 40.0);
-        rig.sim.valve(0).setPosition(c.port);
-        rig.advanceSeconds(2);
-        if (c.refilling) {
-            rig.model.pump1.SetRefillRate(10.0f);
-            rig.model.pump1.Refill();
-        } else {
-            rig.model.pump1.SetEmptyRate(10.0f);
-            rig.model.pump1.Empty();
-        }
-        rig.advanceSeconds(3);
-        ASSERT_TRUE(rig.sim.pump(0).running());
-        rig.sim.history().clear();
-        rig.sim.liquidRecord().clear();
+        ASSERT_TRUE(startPumpMoving(rig, c.refilling ? 10.0 : 40.0, c.port, c.refilling));
 
         ASSERT_TRUE(rig.run(machineNamed(c.machine), 900));
         const QStringList commands = rig.commands();
@@ -242,20 +253,7 @@ TEST(StartOperations, PrimeAndFillStopsAPumpStillMovingBeforeItTurnsItsValveToTh
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string("prime and fill started while ") + c.how);
         ProcedureRig rig;
-        rig.sim.pump(0).setVolume(30.0);
-        rig.sim.valve(0).setPosition(c.port);
-        rig.advanceSeconds(2);
-        if (c.refilling) {
-            rig.model.pump1.SetRefillRate(10.0f);
-            rig.model.pump1.Refill();
-        } else {
-            rig.model.pump1.SetEmptyRate(10.0f);
-            rig.model.pump1.Empty();
-        }
-        rig.advanceSeconds(3);
-        ASSERT_TRUE(rig.sim.pump(0).running());
-        rig.sim.history().clear();
-        rig.sim.liquidRecord().clear();
+        ASSERT_TRUE(startPumpMoving(rig, 30.0, c.port, c.refilling));
 
         ASSERT_TRUE(rig.run(fillTo60, 900));
         const QStringList commands = rig.commands();

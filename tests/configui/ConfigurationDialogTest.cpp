@@ -14,6 +14,7 @@
 #include "support/FakeConfigurationPeers.h"
 #include "support/SettingsKey.h"
 #include "support/TestEnvironment.h"
+#include "support/Recorded.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -231,7 +232,7 @@ TEST_F(ConfigurationDialogTest, AnEditedLabelAndEscAskAndYesStoresAndRetitles)
     EXPECT_EQ(box.owner, &dialog);
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(stored("InstrumentLabel"), "sz:North <b>lab</b>");
-    EXPECT_EQ(peers.titles.last(), "VexaZKV: North <b>lab</b>");
+    EXPECT_EQ(lastOf(peers.titles), "VexaZKV: North <b>lab</b>");
     EXPECT_EQ(peers.changes, 1);
 }
 
@@ -339,8 +340,8 @@ TEST_F(ConfigurationDialogTest, AChosenJournalFolderIsUsedAtOnceAndStoredOnlyByS
 
     env.fileDialogs.nextResult(env.root() + "/records/journal");
     QTest::mouseClick(page->selectButton(), Qt::LeftButton);
-    EXPECT_EQ(env.fileDialogs.captions.last(), "Select directory to keep Journal files.");
-    EXPECT_EQ(env.fileDialogs.startPaths.last(), env.root() + "/journal");
+    EXPECT_EQ(lastOf(env.fileDialogs.captions), "Select directory to keep Journal files.");
+    EXPECT_EQ(lastOf(env.fileDialogs.startPaths), env.root() + "/journal");
     EXPECT_EQ(configuration.JournalPath, env.root() + "/records/journal");
     EXPECT_EQ(page->pathEdit()->text(), env.root() + "/records/journal");
 

@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/ZipInspector.h"
+#include "support/Recorded.h"
 
 #include <QDir>
 #include <QFile>
@@ -81,7 +82,7 @@ TEST_F(SendLogDialogTest, SaveWithTheMailPacksTheChosenFileAndOpensTheMail)
     EXPECT_TRUE(dialog.saveButton()->isEnabled());
     EXPECT_TRUE(dialog.cancelButton()->isEnabled());
     EXPECT_EQ(dialog.statusLabel()->text(), "");
-    EXPECT_EQ(env.fileDialogs.startPaths.last(), env.services.paths.desktop + "/Vexa2026-06-14.zip");
+    EXPECT_EQ(lastOf(env.fileDialogs.startPaths), env.services.paths.desktop + "/Vexa2026-06-14.zip");
     const ZipArchiveInfo zip = inspectZip(target);
     ASSERT_EQ(zip.entries.size(), 1u);
     EXPECT_EQ(zip.entries[0].name, "Vexa2026-06-14.log");
@@ -121,7 +122,7 @@ TEST_F(SendLogDialogTest, AFailedPackIsShownOverTheDialogAndOpensNoMail)
     env.messageBoxes.expect("The log file could not be read", MbAnswer::Ok, [&] { EXPECT_TRUE(dialog.isVisible()); });
     QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
 
-    EXPECT_EQ(env.fileDialogs.startPaths.last(), env.services.paths.desktop + "/VexaZKV.zip");
+    EXPECT_EQ(lastOf(env.fileDialogs.startPaths), env.services.paths.desktop + "/VexaZKV.zip");
     ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
     EXPECT_EQ(env.messageBoxes.shown()[0].owner, &dialog);
     EXPECT_EQ(env.messageBoxes.shown()[0].caption, "Error");

@@ -9,6 +9,7 @@
 #include "instrument/PressureTestRunner.h"
 #include "records/CMethod.h"
 #include "records/CSequence.h"
+#include "support/Recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -129,8 +130,8 @@ TEST(EnableDisable, AFailedEnableSaysWhyAndChangesNothing)
     ASSERT_TRUE(rig.startConnected());
     rig.boxes().expect("Can't Enable Instrument:\n\nDefault Method Not Specified or Incorrect!", MbAnswer::Ok);
     EXPECT_FALSE(rig.frame().ToggleInstrumentEnabled());
-    EXPECT_EQ(rig.boxes().shown().back().caption, "Error");
-    EXPECT_EQ(rig.boxes().shown().back().buttons, MbButtons::Ok);
+    EXPECT_EQ(lastOf(rig.boxes().shown()).caption, "Error");
+    EXPECT_EQ(lastOf(rig.boxes().shown()).buttons, MbButtons::Ok);
     EXPECT_TRUE(rig.logged("#Error while Enabling Instrument: CMainFrame::bEnableInstrument"));
     EXPECT_EQ(rig.frame().eOperatoinMode, omReady);
     EXPECT_EQ(rig.frame().Menu.command(MenuId::ControlEnable)->text, "Enable");
@@ -318,8 +319,8 @@ TEST(Maintenance, EachProcedureStartsEntersItsModeAndEndsWhenItsStepsDo)
                        "minutes.\n\nDo you want to continue?",
                        MbAnswer::No);
     EXPECT_FALSE(rig.frame().PrepareForStorage());
-    EXPECT_EQ(rig.boxes().shown().back().caption, "Warning");
-    EXPECT_EQ(rig.boxes().shown().back().defaultButton, MbAnswer::No);
+    EXPECT_EQ(lastOf(rig.boxes().shown()).caption, "Warning");
+    EXPECT_EQ(lastOf(rig.boxes().shown()).defaultButton, MbAnswer::No);
     EXPECT_EQ(shipping.starts, 0);
     rig.boxes().expect("Prepare for Storage/Shipping", MbAnswer::Yes);
     EXPECT_TRUE(rig.frame().PrepareForStorage());
@@ -351,7 +352,7 @@ TEST(Maintenance, FlushInstrumentAsksToEnableFirst)
                              "want to Enable Instrument?";
     rig.boxes().expect(question, MbAnswer::No);
     EXPECT_FALSE(rig.frame().FlushInstrument());
-    EXPECT_EQ(rig.boxes().shown().back().caption, "Error");
+    EXPECT_EQ(lastOf(rig.boxes().shown()).caption, "Error");
     EXPECT_EQ(flush.starts, 0);
     EXPECT_EQ(rig.frame().eOperatoinMode, omReady);
     rig.boxes().expect(question, MbAnswer::Yes);
@@ -433,7 +434,7 @@ TEST(Printing, PrintsTheCurrentRecordsOrSaysNothingIsLoaded)
     rig.boxes().expect("No Sequence Loaded, nothing to print!", MbAnswer::Ok);
     rig.program().OnCommand(MenuId::SequencePrint);
     EXPECT_TRUE(rig.logged("#Menu: Sequence->Print"));
-    EXPECT_EQ(rig.boxes().shown().back().caption, "Error");
+    EXPECT_EQ(lastOf(rig.boxes().shown()).caption, "Error");
     ASSERT_TRUE(rig.storeMethod("M1"));
     ASSERT_TRUE(rig.storeSequence("SEQ-A", {{"M1", "1"}}));
     ASSERT_TRUE(rig.program().SetDefaultSequence("SEQ-A"));
@@ -457,7 +458,7 @@ TEST(Closing, NoKeepsEverythingRunning)
     // With a window, File/Exit asks the window to close; the window's close asks the frame.
     EXPECT_EQ(rig.window.closeRequests, 1);
     EXPECT_FALSE(rig.frame().OnClose());
-    const MessageBoxRequest question = rig.boxes().shown().back();
+    const MessageBoxRequest question = lastOf(rig.boxes().shown());
     EXPECT_EQ(question.caption, "Confirm");
     EXPECT_EQ(question.buttons, MbButtons::YesNo);
     EXPECT_EQ(question.defaultButton, MbAnswer::Yes);
@@ -517,12 +518,12 @@ TEST(CommandMap, DialogCommandsLogTheirLineAndShowTheirDialog)
     for (const auto& c : cases) {
         EXPECT_TRUE(rig.program().OnCommand(c.id));
         EXPECT_TRUE(rig.logged(c.logLine)) << c.logLine.toStdString();
-        EXPECT_EQ(rig.dialogs.shown.back(), c.dialog);
+        EXPECT_EQ(lastOf(rig.dialogs.shown), c.dialog);
     }
     // Send Log shows its dialog first, then logs without "#".
     const qsizetype before = rig.logLines().size();
     rig.program().OnCommand(MenuId::SendLog);
-    EXPECT_EQ(rig.dialogs.shown.back(), HiddenDialog::LogFile);
+    EXPECT_EQ(lastOf(rig.dialogs.shown), HiddenDialog::LogFile);
     EXPECT_TRUE(rig.logLines().mid(before).contains("Menu: Help->Send Log to Support"));
     // About, Index and Exit log nothing.
     const qsizetype quiet = rig.logLines().size();

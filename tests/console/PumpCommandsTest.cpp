@@ -4,6 +4,7 @@
 #include "ConsoleRig.h"
 
 #include "console/MenuId.h"
+#include "support/Recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST_P(PumpCommands, DeclinedDoesNothingAndConfirmedRunsToItsEnd)
 
     rig.boxes().expect(c.question, MbAnswer::No);
     runCommand(rig, c);
-    const MessageBoxRequest question = rig.boxes().shown().back();
+    const MessageBoxRequest question = lastOf(rig.boxes().shown());
     EXPECT_EQ(question.caption, "Warning");
     EXPECT_EQ(question.buttons, MbButtons::YesNo);
     EXPECT_EQ(question.defaultButton, MbAnswer::No);
@@ -163,9 +164,9 @@ TEST(PumpCommandRefusals, ARefillOfAPumpThatLostItsPositionAsksToEmptyItFirst)
         rig.model().pump2.Position = c.pump2Known ? 20.0f : 150.0f;
         rig.boxes().expect(c.box, MbAnswer::Ok);
         rig.program().OnCommand(c.command);
-        EXPECT_EQ(rig.boxes().shown().back().text, c.box);
-        EXPECT_EQ(rig.boxes().shown().back().caption, "Warning");
-        EXPECT_EQ(rig.boxes().shown().back().buttons, MbButtons::Ok);
+        EXPECT_EQ(lastOf(rig.boxes().shown()).text, c.box);
+        EXPECT_EQ(lastOf(rig.boxes().shown()).caption, "Warning");
+        EXPECT_EQ(lastOf(rig.boxes().shown()).buttons, MbButtons::Ok);
         EXPECT_EQ(rig.frame().eOperatoinMode, omReady);
     }
 }
@@ -208,8 +209,8 @@ TEST(PumpsByHand, EnableAskedFirstWhenTheInstrumentIsDisabled)
     ASSERT_TRUE(rig.program().SetDefaultSequence("SEQ-A"));
     rig.boxes().expect("You have to Enable Instrument first. Do you want to Enable Instrument?", MbAnswer::No);
     rig.frame().TogglePump1();
-    EXPECT_EQ(rig.boxes().shown().back().caption, "Error");
-    EXPECT_EQ(rig.boxes().shown().back().defaultButton, MbAnswer::No);
+    EXPECT_EQ(lastOf(rig.boxes().shown()).caption, "Error");
+    EXPECT_EQ(lastOf(rig.boxes().shown()).defaultButton, MbAnswer::No);
     EXPECT_EQ(rig.frame().eOperatoinMode, omReady);
     rig.boxes().expect("You have to Enable Instrument first.", MbAnswer::No);
     EXPECT_FALSE(rig.frame().BothPumpsOn());

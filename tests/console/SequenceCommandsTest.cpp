@@ -3,6 +3,7 @@
 #include "ConsoleRig.h"
 
 #include "console/MenuId.h"
+#include "support/Recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -113,7 +114,7 @@ TEST(SequenceCommands, StartRefusedWithoutReagentAndAskedToEnableWhenDisabled)
     rig.boxes().expect("Can not start Sequence. You have to Enable Instrument first. Do you want to Enable Instrument?",
                        MbAnswer::No);
     rig.frame().StartSequence();
-    const MessageBoxRequest question = rig.boxes().shown().back();
+    const MessageBoxRequest question = lastOf(rig.boxes().shown());
     EXPECT_EQ(question.caption, "Error");
     EXPECT_EQ(question.buttons, MbButtons::YesNo);
     EXPECT_EQ(question.defaultButton, MbAnswer::No);
@@ -129,7 +130,7 @@ TEST(SequenceCommands, StartRefusedWithoutReagentAndAskedToEnableWhenDisabled)
     rig.ticks(1);
     rig.boxes().expect("Can not start Sequence. Please, refill your pumps to the appropriate volume.", MbAnswer::Ok);
     rig.frame().StartSequence();
-    EXPECT_EQ(rig.boxes().shown().back().caption, "Error");
+    EXPECT_EQ(lastOf(rig.boxes().shown()).caption, "Error");
     EXPECT_EQ(rig.frame().eOperatoinMode, omReady);
 }
 

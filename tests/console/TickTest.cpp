@@ -5,6 +5,7 @@
 
 #include "console/MenuId.h"
 #include "instrument/InstrumentErrorCheck.h"
+#include "support/Recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -254,7 +255,7 @@ TEST(Tick, TheDiagnosticsTextsAreRefreshedOnlyWhileTheDialogIsShown)
     EXPECT_EQ(rig.engine().RelayStateText, "Relay state reported: Closed (1)");
     EXPECT_EQ(rig.engine().DdeConnectionStateText, "ChemStation Connection State: 0");
     EXPECT_FALSE(rig.dialogs.updated.empty());
-    EXPECT_EQ(rig.dialogs.updated.back(), HiddenDialog::RunEngine);
+    EXPECT_EQ(lastOf(rig.dialogs.updated), HiddenDialog::RunEngine);
 }
 
 // An error monitor that reports a critical error from a given tick on.

@@ -11,6 +11,7 @@
 #include "records/CSequence.h"
 #include "records/CSequenceRegistry.h"
 #include "support/FakeSequenceLoader.h"
+#include "support/Recorded.h"
 
 #include <QListWidget>
 #include <QPushButton>
@@ -85,7 +86,7 @@ TEST_F(LoadSequence, ListsTheSequencesSortedWithTheFirstSelected)
     dialog.hide();
     storeSequence("alpha", {"M1"});
     showActive(dialog);
-    EXPECT_EQ(listed().front(), "alpha");
+    EXPECT_EQ(firstOf(listed()), "alpha");
     EXPECT_EQ(dialog.sequenceList()->selectedItems().front()->text(), "alpha");
 }
 

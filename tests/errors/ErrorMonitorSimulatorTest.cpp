@@ -6,6 +6,7 @@
 #include "instrument/OperatingMode.h"
 #include "platform/RegKey.h"
 #include "sim/SimProtocol.h"
+#include "support/Recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,10 @@ using Positions = std::set<int>;
 const QString Disabled = "\n\nInstrument was Disabled";
 
 struct MonitorOnSimulator : ::testing::Test {
-    const RecordingBanner::Shown& lastBanner() const { return rig.frame.screen.history.back(); }
+    RecordingBanner::Shown lastBanner(std::source_location at = std::source_location::current()) const
+    {
+        return lastOf(rig.frame.screen.history, at);
+    }
 
     MonitorRig rig;
     SimulatedInstrument& sim = rig.sim();

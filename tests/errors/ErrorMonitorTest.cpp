@@ -4,6 +4,7 @@
 #include "MonitorRig.h"
 
 #include "instrument/OperatingMode.h"
+#include "support/Recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,10 @@ struct Held {
         valve.ValvePosition = position;
         valve.ValveState = state;
     }
-    const RecordingBanner::Shown& lastBanner() const { return rig.frame.screen.history.back(); }
+    RecordingBanner::Shown lastBanner(std::source_location at = std::source_location::current()) const
+    {
+        return lastOf(rig.frame.screen.history, at);
+    }
 
     MonitorRig rig;
     CQuellantAPI& model = rig.model();

@@ -1,6 +1,7 @@
 // The two menu operations: the file choosers, the default extension of the export and the importer
 // chosen by the extension of the file.
 #include "ImportExportFixture.h"
+#include "support/Recorded.h"
 
 namespace {
 
@@ -48,7 +49,7 @@ TEST_F(Dispatch, ImportChoosesTheReaderByTheExtension)
         io.OnImport();
         EXPECT_EQ(methodNames(), c.methods);
     }
-    EXPECT_EQ(env.fileDialogs.filters.first(), "Export files *.exp (*.exp);;Quellant export files *.sav (*.sav)");
+    EXPECT_EQ(firstOf(env.fileDialogs.filters), "Export files *.exp (*.exp);;Quellant export files *.sav (*.sav)");
     EXPECT_TRUE(env.messageBoxes.shown().empty());
 }
 
@@ -73,7 +74,7 @@ TEST_F(Dispatch, AFileThatCannotBeOpenedIsOnlyLogged)
     for (const QString name : {"gone.exp", "gone.sav"}) {
         env.fileDialogs.nextResult(path(name));
         io.OnImport();
-        EXPECT_EQ(importLog().last(), "ImportExport: Import: error opening file " + path(name));
+        EXPECT_EQ(lastOf(importLog()), "ImportExport: Import: error opening file " + path(name));
     }
     EXPECT_EQ(importLog().size(), 2);
     // Cancel does nothing.

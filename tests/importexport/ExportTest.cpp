@@ -1,6 +1,7 @@
 // The export file against files written by hand, records it cannot carry, and files that cannot be
 // written.
 #include "ImportExportFixture.h"
+#include "support/Recorded.h"
 
 #include <QDir>
 
@@ -139,7 +140,7 @@ TEST_F(GoldenStore, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind)
         ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
         EXPECT_EQ(env.messageBoxes.shown()[0].caption, "Error");
         EXPECT_EQ(env.messageBoxes.shown()[0].icon, MbIcon::Error);
-        EXPECT_TRUE(capture.lines.last().startsWith("ImportExport: Export: error writing file " + c.target + ": "));
+        EXPECT_TRUE(lastOf(capture.lines).startsWith("ImportExport: Export: error writing file " + c.target + ": "));
         reasons << env.messageBoxes.shown()[0].text.section("\n\n", 1);
     }
     EXPECT_EQ(reasons.last(), "Only 1000 of 3322 bytes could be written; the disk may be full.");

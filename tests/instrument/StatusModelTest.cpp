@@ -1,6 +1,7 @@
 // The instrument status: initial values, every decoder on hand-written reports, the link counter, the
 // status poll and the derived accessors of the device models.
 #include "ModelFixture.h"
+#include "support/Recorded.h"
 
 namespace {
 // A status report written by hand from the layout: display present with firmware 2.7; pump 1 running
@@ -317,7 +318,7 @@ TEST_F(StatusModelTest, UserConfigurationLabelAndUnits)
     EXPECT_EQ(model.DeviceLabel, "ABC");
     EXPECT_EQ(model.DevicePressureUnits, 1);
     EXPECT_TRUE(model.bConfigurationChanged);
-    EXPECT_EQ(takeLines().back(), "CQuellantAPI::processUserConfiguration: Instrument Label: ABC, Pressure Units: 1");
+    EXPECT_EQ(lastOf(takeLines()), "CQuellantAPI::processUserConfiguration: Instrument Label: ABC, Pressure Units: 1");
 
     model.processUSBResponse(reportFromHex("00 21 4C 41 42 45 4C 2D 53 49 58 54 45 45 4E 2D 31 36 00"));
     EXPECT_EQ(model.DeviceLabel, "LABEL-SIXTEEN-16");

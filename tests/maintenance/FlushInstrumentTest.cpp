@@ -2,6 +2,7 @@
 // reactor flush ended by the step limit, a reactor flush ended by empty syringes, and the line a step
 // after the end writes.
 #include "MaintenanceRig.h"
+#include "support/Recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -60,7 +61,7 @@ TEST_P(FlushInstrument, RinsesThePumpsAndFlushesTheReactorForAtMost900Steps)
     // A new start begins again from the first state.
     rig.startFlushInstrument();
     EXPECT_EQ(rig.flush.state, 0);
-    EXPECT_EQ(rig.journalEntries().last(), Started);
+    EXPECT_EQ(lastOf(rig.journalEntries()), Started);
 }
 
 TEST_P(FlushInstrument, ReactorFlushEndsWhenBothSyringesAreEmpty)
@@ -84,7 +85,7 @@ TEST_P(FlushInstrument, ReactorFlushEndsWhenBothSyringesAreEmpty)
     EXPECT_LE(steps, int(emptySeconds) + 3);
     for (int p = 0; p < pumps(); ++p) {
         EXPECT_NEAR(rig.sim().liquidRecord().sentMl(p, Reactor), held, 0.06) << p;
-        EXPECT_EQ(rig.sim().liquidRecord().movesOf(p).back().port, Reactor) << p;
+        EXPECT_EQ(lastOf(rig.sim().liquidRecord().movesOf(p)).port, Reactor) << p;
         EXPECT_EQ(rig.sim().pump(p).volume(), 0.0) << p;
     }
 }

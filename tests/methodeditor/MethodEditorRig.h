@@ -16,6 +16,7 @@
 #include "records/CMethodRegistry.h"
 #include "support/LogCapture.h"
 #include "support/ScriptedTextPrompt.h"
+#include "support/Recorded.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -148,7 +149,10 @@ struct MethodEditorRig : StoreFixture {
         return "Method name: <b>" + encoded(name) + "</b>";
     }
     int savesJournalled() const { return int(journalText().count(encoded("Method saved: "))); }
-    const MessageBoxRequest& lastBox() const { return env.messageBoxes.shown().back(); }
+    MessageBoxRequest lastBox(std::source_location at = std::source_location::current()) const
+    {
+        return lastOf(env.messageBoxes.shown(), at);
+    }
 
     QLocale savedLocale;
     ScriptedTextPrompt prompt;

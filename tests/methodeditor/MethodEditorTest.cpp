@@ -2,6 +2,7 @@
 // minimising, the save question when the operator moves to another method, Save with its log line and a
 // failing store, Add and Save As names, Delete, Print, Help, Cancel and Close.
 #include "MethodEditorRig.h"
+#include "support/Recorded.h"
 
 #include <gtest/gtest-spi.h>
 #include <gmock/gmock.h>
@@ -140,7 +141,7 @@ TEST_F(MethodEditor, MovingToAnotherMethodAsksToSaveTheChanges)
         if (!c.warning.isEmpty())
             env.messageBoxes.expect(c.warning, MbAnswer::Ok);
         // The operator clicks another method.
-        const QListWidgetItem* beta = dialog.methodList()->findItems("Beta", Qt::MatchExactly).front();
+        const QListWidgetItem* beta = firstOf(dialog.methodList()->findItems("Beta", Qt::MatchExactly));
         QTest::mouseClick(dialog.methodList()->viewport(), Qt::LeftButton, {},
                           dialog.methodList()->visualItemRect(beta).center());
 
@@ -397,7 +398,7 @@ TEST_F(MethodEditor, SaveAsAnExistingNameAsksToOverwrite)
     prompt.cancel();
     env.messageBoxes.expect("Save all changes to \"Beta\"?", MbAnswer::No);
     dialog.saveAsButton()->click();
-    const MessageBoxRequest& overwrite = env.messageBoxes.shown().front();
+    const MessageBoxRequest overwrite = firstOf(env.messageBoxes.shown());
     EXPECT_EQ(overwrite.caption, "Warning");
     EXPECT_EQ(overwrite.buttons, MbButtons::YesNoCancel);
     EXPECT_EQ(overwrite.defaultButton, MbAnswer::No);
@@ -498,7 +499,7 @@ TEST_F(MethodEditor, DeleteAsksAndThenRefreshes)
     env.messageBoxes.expect("Delete Method \"alpha\"?", MbAnswer::Cancel);
     env.messageBoxes.expect("Save all changes to \"alpha\"?", MbAnswer::No);
     dialog.deleteButton()->click();
-    const MessageBoxRequest& confirm = env.messageBoxes.shown().front();
+    const MessageBoxRequest confirm = firstOf(env.messageBoxes.shown());
     EXPECT_EQ(confirm.caption, "Please, confirm");
     EXPECT_EQ(confirm.buttons, MbButtons::OkCancel);
     EXPECT_EQ(storedNames(), QStringList({"alpha", "Beta", "Gamma"}));

@@ -4,6 +4,7 @@
 #include "PressureRig.h"
 
 #include "sim/SimProtocol.h"
+#include "support/Recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -21,8 +22,8 @@ struct Failure {
 void expectStoppedAndEmptied(PressureRig& rig, const Failure& f, Step foundIn, const QStringList& boxes)
 {
     EXPECT_EQ(foundIn, f.foundIn);
-    EXPECT_EQ(boxes.last(), f.message);
-    const MessageBoxRequest& box = rig.boxes().shown().back();
+    EXPECT_EQ(lastOf(boxes), f.message);
+    const MessageBoxRequest box = lastOf(rig.boxes().shown());
     EXPECT_EQ(box.caption, "Pressure Test Error");
     EXPECT_EQ(box.buttons, MbButtons::Ok);
     // The log keeps each line on one line.
@@ -91,7 +92,7 @@ TEST(Failure, StopsTheTestReleasesThePressureAndEmptiesThePumps)
         QStringList banners;
         qint64 openedAt = 0;
         rig.boxes().expect("Stopping the test.", MbAnswer::Ok, [&] {
-            foundIn = rig.steppedIn.back();
+            foundIn = lastOf(rig.steppedIn);
             banners = rig.banners();
             openedAt = rig.engineRig.rig.env.clock.utcSeconds();
         });
@@ -104,7 +105,7 @@ TEST(Failure, StopsTheTestReleasesThePressureAndEmptiesThePumps)
             texts << box.text;
         expectStoppedAndEmptied(rig, f, foundIn, texts);
         // The band is blanked as the box opens.
-        EXPECT_EQ(banners.last(), "");
+        EXPECT_EQ(lastOf(banners), "");
         if (f.foundIn == Step::PressuriseTo480psi) {
             // The limit runs from the start of the pressurizing; the check finds it expired a second after.
             EXPECT_EQ(openedAt - (rig.test.pressurizeTimeout.expiry() - 300), 301);
@@ -142,7 +143,7 @@ TEST(Failure, TwoFoundInOneTickAreBothReported)
     rig.setPressures(410.0, 290.0);
     ASSERT_TRUE(rig.runToEnd(600));
 
-    EXPECT_EQ(rig.boxes().shown().back().text,
+    EXPECT_EQ(lastOf(rig.boxes().shown()).text,
               "Pressure in Pump 1 fell more than 50 psi in 1 minutes.\n\nPressure in Pump 2 fell below 300 psi.\n\n"
               "Stopping the test.");
     const auto entries = rig.journalEntries();

@@ -1,6 +1,7 @@
 // The judgement of a pump: its drop between the end of settling and the end of measuring, in whole psi;
 // below 50 it passes. And the countdown the banner shows meanwhile.
 #include "PressureRig.h"
+#include "support/Recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -56,7 +57,7 @@ TEST(Countdown, ShowsTheMinutesBegunOfEachPeriod)
     // The banner each tick left, by the seconds it showed them for.
     std::map<std::pair<Step, qint32>, QString> shown;
     rig.afterStep = [&] {
-        const Step ran = rig.steppedIn.back();
+        const Step ran = lastOf(rig.steppedIn);
         if (ran == Step::Equilibrate || ran == Step::Measure)
             shown[{ran, rig.test.lastRemaining}] = rig.frame.screen.current;
     };

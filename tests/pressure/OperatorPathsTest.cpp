@@ -5,6 +5,7 @@
 #include "PressureRig.h"
 
 #include "sim/SimProtocol.h"
+#include "support/Recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(OperatorPaths, RefusalsEndTheTestWithoutMovingAnything)
         ASSERT_TRUE(rig.runToEnd(60));
 
         EXPECT_EQ(rig.boxes().shown().size(), c.answers.size());
-        EXPECT_EQ(rig.boxes().shown().back().caption, c.lastCaption);
+        EXPECT_EQ(lastOf(rig.boxes().shown()).caption, c.lastCaption);
         EXPECT_EQ(rig.boxes().pending(), 0);
         EXPECT_EQ(movements(rig), QStringList());
         const QString start = c.system ? "System Pressure Test started." : "Pump Pressure Test started for both pumps.";

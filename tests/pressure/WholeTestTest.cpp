@@ -3,6 +3,7 @@
 #include "PressureRig.h"
 
 #include "sim/SimProtocol.h"
+#include "support/Recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -97,10 +98,10 @@ TEST(PumpPressureTest, BothPumpsWithoutALeakPassAndEndEmptiedToWaste)
     }
 
     const QStringList banners = rig.banners();
-    EXPECT_EQ(banners.first(), "PRESSURIZING PUMP(S)");
+    EXPECT_EQ(firstOf(banners), "PRESSURIZING PUMP(S)");
     EXPECT_TRUE(banners.contains("EQUILIBRATING PRESSURE. 10 MIN LEFT."));
     EXPECT_TRUE(banners.contains("MEASURING PRESSURE CHANGE. 1 MIN LEFT."));
-    EXPECT_EQ(banners.last(), "");
+    EXPECT_EQ(lastOf(banners), "");
     EXPECT_EQ(rig.logCount("PressureTestDialog: case ePressureTestSteps::PressuriseTo480psiStart"), 1);
     EXPECT_GE(rig.logCount("PressureTestDialog: case ePressureTestSteps::PressuriseTo480psi"), 60);
 }

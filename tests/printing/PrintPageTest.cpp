@@ -21,7 +21,13 @@ protected:
         EXPECT_TRUE(page->BeginDocument("Test page"));
         return page;
     }
-    const PageRecord& record() const { return *rig.pages.back(); }
+    // The page printed last; an empty page, and a failure, when nothing was printed.
+    const PageRecord& record(std::source_location at = std::source_location::current()) const
+    {
+        static const PageRecord nothingPrinted;
+        const std::shared_ptr<PageRecord> page = lastOf(rig.pages, at);
+        return page ? *page : nothingPrinted;
+    }
 
     PrintRig rig;
 };

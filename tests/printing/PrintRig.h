@@ -13,6 +13,7 @@
 #include "support/FakePrintDialogs.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
+#include "support/Recorded.h"
 
 #include <QDir>
 #include <QProcess>
@@ -160,13 +161,17 @@ public:
         datasheets.setPrinterFactory({});
         sheets.setPrinterFactory({});
     }
-    // The one page printed, begun and ended.
-    const PageRecord& onlyPage() const
+    // The one page printed, begun and ended; an empty page, and a failure, when nothing was printed.
+    const PageRecord& onlyPage(std::source_location at = std::source_location::current()) const
     {
         EXPECT_EQ(pages.size(), 1u);
-        EXPECT_TRUE(pages.back()->begun);
-        EXPECT_TRUE(pages.back()->ended);
-        return *pages.back();
+        static const PageRecord nothingPrinted;
+        const std::shared_ptr<PageRecord> page = lastOf(pages, at);
+        if (!page)
+            return nothingPrinted;
+        EXPECT_TRUE(page->begun);
+        EXPECT_TRUE(page->ended);
+        return *page;
     }
     QString pdfPath(const QString& name) const { return env.root() + "/" + name; }
 

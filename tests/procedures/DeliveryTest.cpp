@@ -1,5 +1,6 @@
 // Delivering reagent: deliver, pump on, pressurize and the delivery operations of a run.
 #include "ProcedureRig.h"
+#include "support/Recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,7 @@ TEST(Deliver, EmptiesThroughTheValveAsItStandsAtTheGivenRate)
 
     EXPECT_EQ(rig.liquid(), QStringList {"PUMP0 sent 2.000 ml to REACTOR at 1.000 ml/min"});
     EXPECT_EQ(rig.sim.history().count(SetValvePosition), 0);
-    EXPECT_EQ(rig.commands().back(), "PUMP_STOP PUMP0");
+    EXPECT_EQ(lastOf(rig.commands()), "PUMP_STOP PUMP0");
     EXPECT_EQ(rig.pump1.deliverState, 0);
 }
 
@@ -39,7 +40,7 @@ TEST(PumpOn, TurnsTheValveToTheReactorAndDeliversUntilEmpty)
     EXPECT_EQ(rig.sim.history().linesWithCode(SetValvePosition), QStringList {"SET_VALVE_POSITION VALVE0 to 5 REACTOR"});
     EXPECT_EQ(states, (std::vector<int> {1, 2, 3, 6, 7, 9}));
     EXPECT_EQ(rig.pump1.pumpOnState, 0);
-    EXPECT_EQ(rig.commands().back(), "PUMP_STOP PUMP0");
+    EXPECT_EQ(lastOf(rig.commands()), "PUMP_STOP PUMP0");
 }
 
 namespace {

@@ -1,5 +1,6 @@
 // Priming, filling, flushing and topping up, judged by what the simulated pump drew and sent.
 #include "ProcedureRig.h"
+#include "support/Recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -175,7 +176,7 @@ TEST(TopUp, RefillsFromWhereTheValveStandsOnlyWhenTheTargetIsAboveThePresentVolu
         EXPECT_EQ(rig.pump1.fillState, 42);
         EXPECT_EQ(!rig.commands().isEmpty(), c.commandsSent);
         if (c.commandsSent) {
-            EXPECT_EQ(rig.commands().back(), "PUMP_STOP PUMP0");
+            EXPECT_EQ(lastOf(rig.commands()), "PUMP_STOP PUMP0");
         } else {
             EXPECT_EQ(rig.steps(), 1);
         }

@@ -11,6 +11,7 @@
 #include "support/TestEnvironment.h"
 #include "support/VexaReg.h"
 #include "Version.h"
+#include "support/Recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -448,7 +449,7 @@ TEST_F(ConfigurationTest, PageValuesFollowTheSettingsAndSaveStoresThemBack)
     EXPECT_EQ(stored("RefillSpeed"), "dword:70");
     EXPECT_EQ(stored("ReactorVolume"), "sz:1,25 ml");
     EXPECT_EQ(stored("InstrumentLabel"), "sz:North lab");
-    EXPECT_EQ(peers.titles.last(), "VexaZKV: North lab");
+    EXPECT_EQ(lastOf(peers.titles), "VexaZKV: North lab");
     EXPECT_EQ(peers.changes, 1);
 }
 

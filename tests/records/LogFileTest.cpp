@@ -9,6 +9,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "Version.h"
+#include "support/Recorded.h"
 
 #include <QDir>
 #include <QFile>
@@ -218,7 +219,7 @@ TEST_F(LogFileTest, LongTextIsCutToTheLineBufferOnACharacterBoundary)
     for (const auto& c : cases) {
         log.Log(c.text.constData());
         expected += "10:00:00.000," + c.written + "\n";
-        EXPECT_EQ(capture.lines.last().toUtf8(), c.written);
+        EXPECT_EQ(lastOf(capture.lines).toUtf8(), c.written);
     }
     EXPECT_EQ(read(path(0)), expected);
 }
@@ -258,7 +259,7 @@ TEST_F(LogFileTest, HexLinePrintsReportBytesWithoutReadingPastTheBuffer)
     LogCapture capture(log);
     for (const auto& c : cases) {
         log.LogHex(c.bytes.data(), c.name, c.count);
-        EXPECT_EQ(capture.lines.last(), c.text);
+        EXPECT_EQ(lastOf(capture.lines), c.text);
     }
 }
 

@@ -10,6 +10,7 @@
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/ZipInspector.h"
+#include "support/Recorded.h"
 
 #include <QDir>
 #include <QFile>
@@ -104,9 +105,9 @@ TEST_F(LogSenderTest, TheSaveDialogSuggestsANameFromTheChosenFilesDate)
     for (const auto& c : cases) {
         env.fileDialogs.nextResult(std::nullopt);
         save(c.chosen, c.action);
-        EXPECT_EQ(env.fileDialogs.startPaths.last(), env.services.paths.desktop + "/" + c.name) << c.name;
-        EXPECT_EQ(env.fileDialogs.captions.last(), "Save As");
-        EXPECT_EQ(env.fileDialogs.filters.last(), "All Files (*.*)");
+        EXPECT_EQ(lastOf(env.fileDialogs.startPaths), env.services.paths.desktop + "/" + c.name) << c.name;
+        EXPECT_EQ(lastOf(env.fileDialogs.captions), "Save As");
+        EXPECT_EQ(lastOf(env.fileDialogs.filters), "All Files (*.*)");
     }
     EXPECT_TRUE(env.urlOpener.urls.isEmpty());
     EXPECT_TRUE(env.messageBoxes.shown().empty());
@@ -245,7 +246,7 @@ TEST_F(LogSenderTest, AFailedPackIsShownWithItsReasonAndOpensNoMail)
         if (*c.completion) {
             EXPECT_TRUE(lines.lines.join('\n').contains(c.completion)) << c.what;
         }
-        EXPECT_TRUE(lines.lines.last().startsWith("ERROR: CLogFile::OnSave: ")) << c.what;
+        EXPECT_TRUE(lastOf(lines.lines).startsWith("ERROR: CLogFile::OnSave: ")) << c.what;
     }
     EXPECT_EQ(readFile(target("kept.zip")), QByteArray("the operator's earlier archive"));
     EXPECT_FALSE(QFileInfo::exists(target("gone")));

@@ -5,6 +5,7 @@
 #include "records/CSequence.h"
 #include "records/CSequenceRegistry.h"
 #include "records/RegistryHelpers.h"
+#include "support/Recorded.h"
 
 namespace {
 
@@ -84,7 +85,7 @@ TEST_F(SequenceStoreTest, ManyLinesLoadInLineOrderWithTheirCounts)
     EXPECT_EQ(back.MethodNames, s.MethodNames);
     EXPECT_EQ(back.RepeatTexts, s.RepeatTexts);
     EXPECT_EQ(back.RepeatCounts, (QList<int> {1, 2, 3, 1, 0, 0, -2, 7, 10, 4, 5, 12}));
-    EXPECT_EQ(lineKeys(sequencesKey + "\\" + s.SequenceName).last(), "0000012");
+    EXPECT_EQ(lastOf(lineKeys(sequencesKey + "\\" + s.SequenceName)), "0000012");
 }
 
 TEST_F(SequenceStoreTest, MissingOrUnreadableLineValuesGiveEmptyTexts)
@@ -130,7 +131,7 @@ TEST_F(SequenceStoreTest, AddListAndDelete)
 
     env.messageBoxes.expect("Can't Delete Sequence!", MbAnswer::Ok);
     EXPECT_FALSE(store().DeleteSequenceKey("Nope"));
-    EXPECT_EQ(env.messageBoxes.shown().back().caption, "Info");
+    EXPECT_EQ(lastOf(env.messageBoxes.shown()).caption, "Info");
     EXPECT_TRUE(store().DeleteSequenceKey("b"));
     EXPECT_EQ(names(), (QStringList {"A", "C1", "c2"}));
 

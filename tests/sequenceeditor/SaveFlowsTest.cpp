@@ -1,6 +1,7 @@
 // Saving: the save question on every move away from changed lines, Close and Cancel, Save, the Save
 // As loop that ends on Cancel, the boxes of invalid lines, and a store that fails.
 #include "SequenceEditorFixture.h"
+#include "support/Recorded.h"
 
 namespace {
 
@@ -339,7 +340,7 @@ TEST_F(SaveFlows, AFailedStoreIsReportedAndTheChangesStay)
     click(dialog->saveButton());
     env.registry.failNthWrite(0);
     ASSERT_EQ(boxes(), QStringList({"Warning: Error while saving to registry."}));
-    EXPECT_EQ(env.messageBoxes.shown().front().owner, dialog.get());
+    EXPECT_EQ(firstOf(env.messageBoxes.shown()).owner, dialog.get());
     EXPECT_TRUE(logged.contains("#EditSequence: SaveSequence(failed): Alpha||M1|2||M2|1||M1|5||F|1||"));
     EXPECT_TRUE(dialog->bModified);
     EXPECT_EQ(stored("Alpha"), alphaStored);

@@ -1,6 +1,7 @@
 // The commands on whole sequences: Create, Delete Sequence, Load and Print, with their questions,
 // refusals and store failures.
 #include "SequenceEditorFixture.h"
+#include "support/Recorded.h"
 
 namespace {
 
@@ -106,7 +107,7 @@ TEST_F(FreshInstallation, ACreateThatFailsIsReported)
     click(d.createButton());
     env.registry.failNthWrite(0);
     ASSERT_EQ(boxes(), QStringList({"Info: Can't Add Sequence!"}));
-    EXPECT_EQ(env.messageBoxes.shown().front().owner, &d);
+    EXPECT_EQ(firstOf(env.messageBoxes.shown()).owner, &d);
     EXPECT_EQ(storedNames(), QStringList());
     EXPECT_EQ(listed(), QStringList());
 }
@@ -194,7 +195,7 @@ TEST_F(SequenceCommands, LoadMakesASequenceCurrentOnlyWhenAllItsMethodsAreStored
         click(d.loadButton());
         ASSERT_EQ(boxes(), c.box.isEmpty() ? QStringList() : QStringList({c.box}));
         if (!c.box.isEmpty()) {
-            EXPECT_EQ(env.messageBoxes.shown().front().owner, &d);
+            EXPECT_EQ(firstOf(env.messageBoxes.shown()).owner, &d);
         }
         EXPECT_EQ(loader.loaded, c.loaded ? QStringList({c.sequence}) : QStringList());
         EXPECT_EQ(d.isVisible(), !c.loaded);

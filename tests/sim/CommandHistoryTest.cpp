@@ -1,5 +1,6 @@
 // The decoded history of the commands the simulated instrument received.
 #include "SimTestSupport.h"
+#include "support/Recorded.h"
 
 class History : public SimFixture {};
 
@@ -37,7 +38,7 @@ TEST_F(History, DecodesEachCommandIntoOneReadableLine)
         expected << QString::fromLatin1(c.line);
     }
     EXPECT_EQ(sim.history().lines(), expected);
-    EXPECT_EQ(sim.history().entries().front().atMs, clock.utcMilliseconds());
+    EXPECT_EQ(firstOf(sim.history().entries()).atMs, clock.utcMilliseconds());
 }
 
 TEST_F(History, LeavesOutTheRequestsWhenAskedAndMarksWhatWasNotCarriedOut)

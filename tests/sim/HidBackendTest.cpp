@@ -3,6 +3,7 @@
 #include "sim/SimulatedHidBackend.h"
 #include "sim/SimulatedInstrument.h"
 #include "support/ScopedEnvironment.h"
+#include "support/Recorded.h"
 
 #include <gtest/gtest.h>
 
@@ -137,8 +138,8 @@ TEST_F(SimulatedHid, ALateAnswerComesWithTheNextReadAheadOfTheAnswersAfterIt)
     Exchange e = writeAndRead(*first, statusRequest());
     EXPECT_EQ(e.status, HidReadStatus::Timeout);
     EXPECT_EQ(clock.utcMilliseconds(), start + 300);
-    EXPECT_TRUE(sim.history().entries().back().late);
-    EXPECT_TRUE(sim.history().entries().back().answered);
+    EXPECT_TRUE(lastOf(sim.history().entries()).late);
+    EXPECT_TRUE(lastOf(sim.history().entries()).answered);
 
     // The link opens the device anew after a time-out: the late answer reaches the new handle first.
     first.reset();

@@ -2,6 +2,7 @@
 #include "SimTestSupport.h"
 
 #include "sim/SimProtocol.h"
+#include "support/Recorded.h"
 
 class Liquid : public SimFixture {
 protected:
@@ -59,7 +60,7 @@ TEST_F(Liquid, RecordsEachPumpApartWithItsRateAndTheValveTurnsInBetween)
               (QStringList {"PUMP1 sent 1.000 ml to REACTOR at 1.000 ml/min",
                             "PUMP1 sent 0.033 ml to VALVE MOVING at 1.000 ml/min",
                             "PUMP1 sent 0.967 ml to WASTE at 1.000 ml/min"}));
-    const auto first = sim.liquidRecord().movesOf(0).front();
+    const auto first = firstOf(sim.liquidRecord().movesOf(0));
     EXPECT_NEAR(first.endMs - first.startMs, 60000.0, 1e-6);
 
     sim.liquidRecord().clear();

@@ -3,6 +3,7 @@
 #include "SimTestSupport.h"
 
 #include "sim/SimProtocol.h"
+#include "support/Recorded.h"
 
 #include <cmath>
 #include <limits>
@@ -25,7 +26,7 @@ protected:
     {
         sim.pump(0).setVolume(syringeMl);
         sim.exchange(report(bytes));
-        const QString recorded = sim.history().entries().back().violation;
+        const QString recorded = lastOf(sim.history().entries()).violation;
         const QStringList taken = sim.history().takeViolations();
         EXPECT_EQ(taken.size(), recorded.isEmpty() ? 0 : 1);
         return recorded;

@@ -390,6 +390,9 @@ bool CMainFrame::UpdateStatusPane(qint32 mode)
         if (mode == omSequenceSuspend && !engine.EquilibrationTimeout.IsExpired())
             banner().ClearBanner();
         StatusBar.setText(0, text);
+    } else if (mode == omPumpsOn) {
+        // Pumps go on and off by hand without a change of mode: the text names the pumps running now.
+        StatusBar.setText(0, paneTextFor(mode));
     }
     if (mode == omSequenceRun && engine.bTempRamping)
         banner().ShowBanner("DOING TEMP RAMPING", 2);

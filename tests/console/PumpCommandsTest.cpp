@@ -200,6 +200,91 @@ TEST(PumpsByHand, PumpOnDeliversUntilTheSyringeIsEmptyThenStops)
     }
 }
 
+// Pane 0 while pumps run by hand, read at the tick after every switch: it names the pumps that are on
+// now, whatever was on when the mode began.
+struct PaneAfterSwitch {
+    enum Switch { On1, On2, Off1, Off2, BothOn, BothOff, Pump1RunsDry };
+    Switch done;
+    QString pane;
+};
+
+struct PumpSwitchCase {
+    const char* what;
+    bool onePump;
+    std::vector<PaneAfterSwitch> steps;
+};
+
+void switchPumps(ConsoleRig& rig, PaneAfterSwitch::Switch done)
+{
+    switch (done) {
+    case PaneAfterSwitch::On1:
+    case PaneAfterSwitch::Off1:
+        rig.program().OnCommand(MenuId::Pump1On);
+        break;
+    case PaneAfterSwitch::On2:
+    case PaneAfterSwitch::Off2:
+        rig.program().OnCommand(MenuId::Pump2On);
+        break;
+    case PaneAfterSwitch::BothOn:
+        rig.program().OnCommand(MenuId::BothPumpsOn);
+        break;
+    case PaneAfterSwitch::BothOff:
+        rig.program().OnCommand(MenuId::BothPumpsOff);
+        break;
+    case PaneAfterSwitch::Pump1RunsDry:
+        // Pump 1's syringe is nearly empty: its machine ends on its own.
+        rig.sim().pump(0).setVolume(0.01);
+        ASSERT_TRUE(rig.advanceUntil([&] { return !rig.frame().IsPumpOn(0); }, 60000));
+        break;
+    }
+}
+
+TEST(PumpsByHand, PaneZeroNamesThePumpsThatAreOnAfterEverySwitch)
+{
+    using S = PaneAfterSwitch;
+    const PumpSwitchCase cases[] = {
+        {"1 on, 2 on, 1 off, 2 off", false,
+         {{S::On1, "PUMP 1 ON"}, {S::On2, "PUMPS ON"}, {S::Off1, "PUMP 2 ON"}, {S::Off2, "READY"}}},
+        {"1 on, 2 on, 2 off, 1 off", false,
+         {{S::On1, "PUMP 1 ON"}, {S::On2, "PUMPS ON"}, {S::Off2, "PUMP 1 ON"}, {S::Off1, "READY"}}},
+        {"2 on, 1 on, 1 off, 2 off", false,
+         {{S::On2, "PUMP 2 ON"}, {S::On1, "PUMPS ON"}, {S::Off1, "PUMP 2 ON"}, {S::Off2, "READY"}}},
+        {"2 on, 1 on, 2 off, 1 off", false,
+         {{S::On2, "PUMP 2 ON"}, {S::On1, "PUMPS ON"}, {S::Off2, "PUMP 1 ON"}, {S::Off1, "READY"}}},
+        {"1 on, 1 off, 2 on, 2 off", false,
+         {{S::On1, "PUMP 1 ON"}, {S::Off1, "READY"}, {S::On2, "PUMP 2 ON"}, {S::Off2, "READY"}}},
+        {"2 on, 2 off, 1 on, 1 off", false,
+         {{S::On2, "PUMP 2 ON"}, {S::Off2, "READY"}, {S::On1, "PUMP 1 ON"}, {S::Off1, "READY"}}},
+        {"both on, 1 off, 1 on, 2 off, both off", false,
+         {{S::BothOn, "PUMPS ON"}, {S::Off1, "PUMP 2 ON"}, {S::On1, "PUMPS ON"}, {S::Off2, "PUMP 1 ON"},
+          {S::BothOff, "STOP"}}},
+        {"1 on, both on, 2 off, both on, both off", false,
+         {{S::On1, "PUMP 1 ON"}, {S::BothOn, "PUMPS ON"}, {S::Off2, "PUMP 1 ON"}, {S::BothOn, "PUMPS ON"},
+          {S::BothOff, "STOP"}}},
+        {"2 on, both on, 2 off, 1 off", false,
+         {{S::On2, "PUMP 2 ON"}, {S::BothOn, "PUMPS ON"}, {S::Off2, "PUMP 1 ON"}, {S::Off1, "READY"}}},
+        {"both on, pump 1 runs dry, 2 off", false,
+         {{S::BothOn, "PUMPS ON"}, {S::Pump1RunsDry, "PUMP 2 ON"}, {S::Off2, "READY"}}},
+        {"one pump: on, off, on, off", true,
+         {{S::On1, "PUMP ON"}, {S::Off1, "READY"}, {S::On1, "PUMP ON"}, {S::Off1, "READY"}}},
+        {"one pump: on, runs dry", true, {{S::On1, "PUMP ON"}, {S::Pump1RunsDry, "STOP"}}},
+    };
+    for (const PumpSwitchCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleRig rig(c.onePump);
+        ASSERT_TRUE(rig.startConnected());
+        ASSERT_TRUE(rig.loadAndEnable());
+        rig.ticks(3);
+        ASSERT_EQ(rig.frame().bMenusSinglePump, c.onePump);
+        for (size_t i = 0; i < c.steps.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "switch " << i + 1);
+            switchPumps(rig, c.steps[i].done);
+            rig.ticks(1);
+            EXPECT_EQ(rig.frame().StatusBar.text(0), c.steps[i].pane);
+        }
+    }
+}
+
 TEST(PumpsByHand, EnableAskedFirstWhenTheInstrumentIsDisabled)
 {
     ConsoleRig rig;

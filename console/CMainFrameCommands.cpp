@@ -110,27 +110,27 @@ bool CMainFrame::SequenceFinished()
 
 bool CMainFrame::SetDefaultSequence(QString name)
 {
-    engine.CurrentSequence.SequenceName = name;
-    // A sequence that cannot be loaded, or one without lines, names no method: nothing is current then.
-    if (!engine.GetSequenceParams() || engine.CurrentSequence.MethodNames.isEmpty()) {
+    // The sequence and its method load into records of their own and replace the current ones only when
+    // both loaded: a running sequence must never lose its method under the engine, and a failed load
+    // leaves what was current (and the panes that name it) as it was.
+    CSequence sequence;
+    sequence.SequenceName = name;
+    if (!engine.loadSequence(sequence) || sequence.MethodNames.isEmpty()) {
         logLine("ERROR: #SetDefaultSequence: can't load Sequence " + name);
-        engine.CurrentSequence.Clear();
-        engine.CurrentMethod.Clear();
-        StatusBar.setText(3, "Sequence: NOT LOADED");
-        StatusBar.setText(2, "Method: NOT LOADED");
         return false;
     }
-    engine.CurrentMethod.MethodName = engine.CurrentSequence.MethodNames.first();
-    if (eOperatoinMode != omSequenceRun && eOperatoinMode != omSequenceSuspend)
-        engine.iSequenceItem = 0;
-    const bool methodLoaded = engine.GetMethodParams();
+    CMethod method;
+    method.MethodName = sequence.MethodNames.first();
+    // A running or suspended sequence goes on from the line it stands at.
+    qint32 item = eOperatoinMode == omSequenceRun || eOperatoinMode == omSequenceSuspend ? engine.iSequenceItem : 0;
+    if (!engine.loadMethod(sequence, item, method)) {
+        logLine("ERROR: #SetDefaultSequence: can't load Method " + method.MethodName + " of Sequence " + name);
+        return false;
+    }
+    engine.CurrentSequence = std::move(sequence);
+    engine.CurrentMethod = std::move(method);
+    engine.iSequenceItem = item;
     StatusBar.setText(3, "Sequence: " + name);
-    if (!methodLoaded) {
-        logLine("ERROR: #SetDefaultSequence: can't load Method " + engine.CurrentMethod.MethodName);
-        engine.CurrentMethod.Clear();
-        StatusBar.setText(2, "Method: NOT LOADED");
-        return false;
-    }
     StatusBar.setText(2, "Method: " + engine.CurrentMethod.MethodName);
     logLine("#SetDefaultSequence: " + name);
     journalLine("Default Sequence Set: " + name);

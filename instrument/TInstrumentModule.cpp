@@ -153,40 +153,50 @@ bool TInstrumentModule::ResetRun()
 
 bool TInstrumentModule::GetSequenceParams()
 {
-    auto store = std::make_unique<CSequenceRegistry>(services, configuration, journal);
-    const bool loaded = store->LoadSequenceRecord(CurrentSequence);
-    store.reset();
-    logLine("#GetSequenceParams(): " + CurrentSequence.SequenceName);
-    return loaded;
+    return loadSequence(CurrentSequence);
 }
 
 bool TInstrumentModule::GetMethodParams()
 {
-    if (CurrentSequence.SequenceName.isEmpty()) {
+    return loadMethod(CurrentSequence, iSequenceItem, CurrentMethod);
+}
+
+bool TInstrumentModule::loadSequence(CSequence& sequence)
+{
+    auto store = std::make_unique<CSequenceRegistry>(services, configuration, journal);
+    const bool loaded = store->LoadSequenceRecord(sequence);
+    store.reset();
+    logLine("#GetSequenceParams(): " + sequence.SequenceName);
+    return loaded;
+}
+
+bool TInstrumentModule::loadMethod(const CSequence& sequence, qint32& item, CMethod& method)
+{
+    if (sequence.SequenceName.isEmpty()) {
         logLine("#GetMethodParams(): no default sequence");
         return false;
     }
-    const int lines = int(CurrentSequence.MethodNames.size());
-    if (iSequenceItem >= lines || iSequenceItem < 0) {
+    const int lines = int(sequence.MethodNames.size());
+    if (item >= lines || item < 0) {
         logLine(QString::asprintf("#GetMethodParams(): error: iSequenceItem out of bound: %d; Sequence: %s; Methods: %d",
-                                  iSequenceItem, qUtf8Printable(CurrentSequence.SequenceName), lines));
-        iSequenceItem = lines > 0 ? lines - 1 : 0;
+                                  item, qUtf8Printable(sequence.SequenceName), lines));
+        item = lines > 0 ? lines - 1 : 0;
         // A sequence without lines names no method at all.
         if (lines == 0)
             return false;
     }
-    CurrentMethod.MethodName = CurrentSequence.MethodNames.at(iSequenceItem);
+    method.MethodName = sequence.MethodNames.at(item);
     auto store = std::make_unique<CMethodRegistry>(services, configuration, journal);
-    const bool loaded = store->LoadMethodRecord(CurrentMethod);
+    const bool loaded = store->LoadMethodRecord(method);
     store.reset();
-    logLine("#GetMethodParams(): " + CurrentMethod.MethodName);
+    logLine("#GetMethodParams(): " + method.MethodName);
     // A method that is gone leaves an emptied record with -100 degree set points: never send those.
     if (!loaded) {
-        logLine("ERROR: #GetMethodParams(): can't load Method " + CurrentMethod.MethodName);
+        logLine("ERROR: #GetMethodParams(): can't load Method " + method.MethodName);
         return false;
     }
-    api.column.SetTemperature(CurrentMethod.ColumnTValue);
-    api.reactor.SetTemperature(CurrentMethod.ReactorTValue);
+    api.column.SetTemperature(method.ColumnTValue);
+    api.reactor.SetTemperature(method.ReactorTValue);
     logLine(QString::asprintf("#GetMethodParams(): ColumnTSet: %d; ReactorTSet: %d",
                               int(api.column.GetSetpoint()), int(api.reactor.GetSetpoint())));
     return true;

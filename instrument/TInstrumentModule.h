@@ -53,6 +53,11 @@ public:
     bool ResetRun();
     bool GetSequenceParams();
     bool GetMethodParams();
+    // What the two above do, into records the caller holds: the sequence named in `sequence` from the
+    // store; the method of line `item` of `sequence` (an item out of range is logged and clamped), whose
+    // heater set points go out when it loaded. The current records are not touched.
+    bool loadSequence(CSequence& sequence);
+    bool loadMethod(const CSequence& sequence, qint32& item, CMethod& method);
     bool bEnoughVolume();
     bool bSinglePumpSystem() const;
     float GetRefillVolume(int pump, float extraMinutes);

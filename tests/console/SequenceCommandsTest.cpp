@@ -161,35 +161,45 @@ struct FailedLoadCase {
     QString sequence;
     bool storeEmpty;     // store the sequence without lines
     bool storeMissing;   // store it with a line naming a method that is not stored
-    QString paneSequence;
 };
+
+const FailedLoadCase failedLoadCases[] = {
+    {"not stored", "NOPE", false, false},
+    {"without lines", "EMPTY", true, false},
+    {"method gone", "GONE", false, true},
+};
+
+bool storeUnloadable(ConsoleRig& rig, const FailedLoadCase& c)
+{
+    if (c.storeEmpty)
+        return rig.storeSequence(c.sequence, {});
+    if (c.storeMissing)
+        return rig.storeSequence(c.sequence, {{"ABSENT", "1"}});
+    return true;
+}
+
+bool loggedLoadError(ConsoleRig& rig)
+{
+    const QStringList lines = rig.logLines();
+    return std::any_of(lines.begin(), lines.end(),
+                       [](const QString& line) { return line.startsWith("ERROR: #SetDefaultSequence"); });
+}
 
 TEST(SequenceCommands, SetDefaultSequenceThatCannotBeLoadedLeavesNothingLoaded)
 {
-    const FailedLoadCase cases[] = {
-        {"not stored", "NOPE", false, false, "Sequence: NOT LOADED"},
-        {"without lines", "EMPTY", true, false, "Sequence: NOT LOADED"},
-        {"method gone", "GONE", false, true, "Sequence: GONE"},
-    };
-    for (const FailedLoadCase& c : cases) {
+    for (const FailedLoadCase& c : failedLoadCases) {
         SCOPED_TRACE(c.what);
         ConsoleRig rig;
         ASSERT_TRUE(rig.startConnected());
-        if (c.storeEmpty) {
-            ASSERT_TRUE(rig.storeSequence(c.sequence, {}));
-        }
-        if (c.storeMissing) {
-            ASSERT_TRUE(rig.storeSequence(c.sequence, {{"ABSENT", "1"}}));
-        }
+        ASSERT_TRUE(storeUnloadable(rig, c));
         rig.ticks(1);
         rig.clearCommands();
         EXPECT_FALSE(rig.program().SetDefaultSequence(c.sequence));
+        EXPECT_TRUE(rig.engine().CurrentSequence.SequenceName.isEmpty());
         EXPECT_TRUE(rig.engine().CurrentMethod.MethodName.isEmpty());
         EXPECT_EQ(rig.frame().StatusBar.text(2), "Method: NOT LOADED");
-        EXPECT_EQ(rig.frame().StatusBar.text(3), c.paneSequence);
-        const QStringList lines = rig.logLines();
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
-                                [](const QString& line) { return line.startsWith("ERROR: #SetDefaultSequence"); }));
+        EXPECT_EQ(rig.frame().StatusBar.text(3), "Sequence: NOT LOADED");
+        EXPECT_TRUE(loggedLoadError(rig));
         EXPECT_FALSE(rig.journalText().contains("Default Sequence Set"));
         // No set point of an unloaded method goes out.
         rig.advance(500);
@@ -200,6 +210,129 @@ TEST(SequenceCommands, SetDefaultSequenceThatCannotBeLoadedLeavesNothingLoaded)
         EXPECT_FALSE(rig.frame().PrintCurrentMethod());
         rig.boxes().expect("Can't Enable Instrument:\n\nDefault Method Not Specified or Incorrect!", MbAnswer::Ok);
         EXPECT_FALSE(rig.frame().bEnableInstrument(true));
+    }
+}
+
+TEST(SequenceCommands, SetDefaultSequenceThatCannotBeLoadedKeepsTheLoadedOne)
+{
+    for (const FailedLoadCase& c : failedLoadCases) {
+        SCOPED_TRACE(c.what);
+        ConsoleRig rig;
+        ASSERT_TRUE(rig.startConnected());
+        ASSERT_TRUE(rig.storeMethod("M1"));
+        ASSERT_TRUE(rig.storeMethod("M2"));
+        ASSERT_TRUE(rig.storeSequence("SEQ-A", {{"M2", "2"}, {"M1", "1"}}));
+        ASSERT_TRUE(storeUnloadable(rig, c));
+        ASSERT_TRUE(rig.program().SetDefaultSequence("SEQ-A"));
+        rig.ticks(1);
+        rig.clearCommands();
+
+        EXPECT_FALSE(rig.program().SetDefaultSequence(c.sequence));
+        EXPECT_TRUE(loggedLoadError(rig));
+        EXPECT_EQ(rig.engine().CurrentSequence.SequenceName, "SEQ-A");
+        EXPECT_EQ(rig.engine().CurrentSequence.MethodNames, (QStringList {"M2", "M1"}));
+        EXPECT_EQ(rig.engine().CurrentMethod.MethodName, "M2");
+        EXPECT_EQ(rig.engine().CurrentMethod.ColumnTValue, 30.0f);
+        EXPECT_EQ(rig.frame().StatusBar.text(3), "Sequence: SEQ-A");
+        EXPECT_EQ(rig.frame().StatusBar.text(2), "Method: M2");
+        EXPECT_FALSE(rig.journalText().contains("Default Sequence Set: " + c.sequence));
+        rig.advance(500);
+        for (const QString& line : rig.commands())
+            EXPECT_FALSE(line.startsWith("SET_TEMPERATURE")) << line.toStdString();
+        // What was loaded is still what enabling takes.
+        EXPECT_TRUE(rig.frame().bEnableInstrument(true));
+        EXPECT_EQ(rig.engine().CurrentSequence.SequenceName, "SEQ-A");
+    }
+}
+
+// A sequence of three runs, started, run until its second run has begun (and, when `suspend`, then
+// suspended).
+bool runIntoTheSecondRun(ConsoleRig& rig, bool suspend)
+{
+    if (!rig.storeMethod("M1") || !rig.storeMethod("M2") || !rig.storeMethod("M3")
+        || !rig.storeSequence("SEQ-A", {{"M1", "1"}, {"M2", "2"}}) || !rig.program().SetDefaultSequence("SEQ-A")
+        || !rig.frame().bEnableInstrument(true))
+        return false;
+    rig.frame().StartSequence();
+    if (!rig.advanceUntil([&] { return rig.engine().iMethodsStarted == 2 && rig.engine().eRunState == 35; },
+                          3600 * 1000))
+        return false;
+    if (suspend)
+        rig.frame().StartSequence();
+    rig.ticks(1);
+    return rig.frame().eOperatoinMode == (suspend ? omSequenceSuspend : omSequenceRun);
+}
+
+int journalCount(ConsoleRig& rig, const QString& text)
+{
+    return int(rig.journalText().count(text));
+}
+
+TEST(SequenceCommands, AFailedLoadDuringARunLeavesTheRunToGoOnToItsEnd)
+{
+    for (bool suspend : {false, true}) {
+        for (const FailedLoadCase& c : failedLoadCases) {
+            SCOPED_TRACE(c.what);
+            SCOPED_TRACE(suspend ? "suspended" : "running");
+            ConsoleRig rig;
+            ASSERT_TRUE(rig.startConnected());
+            ASSERT_TRUE(storeUnloadable(rig, c));
+            ASSERT_TRUE(runIntoTheSecondRun(rig, suspend));
+            const qint32 state = rig.engine().eRunState;
+
+            EXPECT_FALSE(rig.program().SetDefaultSequence(c.sequence));
+            EXPECT_TRUE(loggedLoadError(rig));
+            TInstrumentModule& engine = rig.engine();
+            EXPECT_EQ(engine.CurrentSequence.SequenceName, "SEQ-A");
+            EXPECT_EQ(engine.CurrentSequence.MethodNames, (QStringList {"M1", "M2"}));
+            EXPECT_EQ(engine.CurrentSequence.RepeatCounts, (QList<int> {1, 2}));
+            EXPECT_EQ(engine.CurrentMethod.MethodName, "M2");
+            EXPECT_EQ(engine.CurrentMethod.RuntimeValue, 1.0f);
+            EXPECT_EQ(engine.iSequenceItem, 1);
+            EXPECT_EQ(engine.eRunState, state);
+            EXPECT_EQ(rig.frame().StatusBar.text(3), "Sequence: SEQ-A");
+            EXPECT_EQ(rig.frame().eOperatoinMode, suspend ? omSequenceSuspend : omSequenceRun);
+
+            // The run goes on, every run of the sequence is made, and it ends as it would have.
+            if (suspend)
+                rig.frame().StartSequence();
+            ASSERT_TRUE(rig.runUntilMode(omReady, 3 * 3600));
+            EXPECT_EQ(rig.screen().bannerText, "END OF SEQUENCE REACHED (3 OF 3 RUNS)");
+            EXPECT_EQ(engine.iRunsDone, 3);
+            EXPECT_EQ(journalCount(rig, "Method started: M1"), 1);
+            EXPECT_EQ(journalCount(rig, "Method started: M2"), 2);
+            EXPECT_FALSE(rig.journalText().contains("Default Sequence Set: " + c.sequence));
+        }
+    }
+}
+
+TEST(SequenceCommands, ALoadDuringARunKeepsTheLineTheSequenceStandsAt)
+{
+    for (bool suspend : {false, true}) {
+        SCOPED_TRACE(suspend ? "suspended" : "running");
+        ConsoleRig rig;
+        ASSERT_TRUE(rig.startConnected());
+        ASSERT_TRUE(runIntoTheSecondRun(rig, suspend));
+        // A sequence with the running method on the same line, and a third line after it.
+        ASSERT_TRUE(rig.storeSequence("SEQ-B", {{"M1", "1"}, {"M2", "2"}, {"M3", "1"}}));
+        ASSERT_EQ(rig.engine().iSequenceItem, 1);
+
+        ASSERT_TRUE(rig.program().SetDefaultSequence("SEQ-B"));
+        EXPECT_EQ(rig.engine().iSequenceItem, 1);
+        EXPECT_EQ(rig.engine().CurrentSequence.SequenceName, "SEQ-B");
+        EXPECT_EQ(rig.engine().CurrentMethod.MethodName, "M2");
+        EXPECT_EQ(rig.frame().StatusBar.text(3), "Sequence: SEQ-B");
+        EXPECT_EQ(rig.frame().StatusBar.text(2), "Method: M2");
+
+        // It goes on from there: the rest of line 2, then line 3; line 1 is not run again.
+        if (suspend)
+            rig.frame().StartSequence();
+        ASSERT_TRUE(rig.runUntilMode(omReady, 3 * 3600));
+        EXPECT_EQ(rig.screen().bannerText, "END OF SEQUENCE REACHED (4 OF 4 RUNS)");
+        EXPECT_EQ(rig.engine().iRunsDone, 4);
+        EXPECT_EQ(journalCount(rig, "Method started: M1"), 1);
+        EXPECT_EQ(journalCount(rig, "Method started: M2"), 2);
+        EXPECT_EQ(journalCount(rig, "Method started: M3"), 1);
     }
 }
 

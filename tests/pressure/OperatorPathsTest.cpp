@@ -1,7 +1,7 @@
 // What the operator's answers do: refusing or cancelling ends the test without moving a pump, a hot
 // reactor refuses the system test, declining the flush empties the pumps to waste instead; and which
 // pumps take part: a one-pump instrument tests its one pump, an untested pump is neither moved, judged,
-// journaled nor reported.
+// journaled nor reported; and every question and instruction the operator reads, word for word.
 #include "PressureRig.h"
 
 #include "sim/SimProtocol.h"
@@ -9,18 +9,7 @@
 
 #include <gtest/gtest.h>
 
-namespace {
-// The commands that move a pump or a valve.
-QStringList movements(PressureRig& rig)
-{
-    QStringList out;
-    for (const QString& line : rig.commands()) {
-        if (line.startsWith("PUMP_") || line.startsWith("MOVE_PUMP") || line.startsWith("SET_VALVE"))
-            out << line;
-    }
-    return out;
-}
-}
+#include <optional>
 
 TEST(OperatorPaths, RefusalsEndTheTestWithoutMovingAnything)
 {
@@ -60,7 +49,7 @@ TEST(OperatorPaths, RefusalsEndTheTestWithoutMovingAnything)
         EXPECT_EQ(rig.boxes().shown().size(), c.answers.size());
         EXPECT_EQ(lastOf(rig.boxes().shown()).caption, c.lastCaption);
         EXPECT_EQ(rig.boxes().pending(), 0);
-        EXPECT_EQ(movements(rig), QStringList());
+        EXPECT_EQ(rig.movements(), QStringList());
         const QString start = c.system ? "System Pressure Test started." : "Pump Pressure Test started for both pumps.";
         EXPECT_EQ(rig.journalEntries(), (std::vector<QStringList> {{start}, {"Done with Pressure Test"}}));
         EXPECT_EQ(rig.finishedCount, 1);
@@ -85,6 +74,94 @@ TEST(OperatorPaths, TheFirstQuestionsAskWithNoAsTheDefault)
     EXPECT_EQ(shown[3].buttons, MbButtons::Ok);
     EXPECT_EQ(shown[3].caption, "Instructions");
     EXPECT_TRUE(shown[3].text.startsWith("The pump(s) are now ready for pressure test."));
+}
+
+// Every question and instruction box of the pressure tests, whole, as the operator reads them.
+struct BoxText {
+    QString text;
+    QString caption;
+    MbButtons buttons;
+    std::optional<MbAnswer> defaultButton; // given for the questions only
+};
+
+const BoxText ConfirmPumpTest {
+    "You requested Pump Pressure Test Procedure.\n\nPlease, follow step-by-step instructions.\n\nDo you want to "
+    "continue?",
+    "Please, confirm", MbButtons::YesNo, MbAnswer::No};
+const BoxText ConfirmSystemTest {
+    "You requested System Pressure Test Procedure.\n\nPlease, follow step-by-step instructions.\n\nDo you want to "
+    "continue?",
+    "Please, confirm", MbButtons::YesNo, MbAnswer::No};
+const BoxText AskFlush {"Would you like to Flush the pumps before the pressure test?", "Please, confirm",
+                        MbButtons::YesNo, MbAnswer::No};
+const BoxText ReactorTooHot {"Reactor Temperature must be less than 40 to perform the test. Test execution stopped.",
+                             "Test execution stopped", MbButtons::Ok, std::nullopt};
+const BoxText BlockedUnion {
+    "Pressure Test Procedure is about to start.\n\nPlease, remove analytical column and replace it with a blocked "
+    "union.\n\nPlease, make sure the Flush Reservoir is filled with 80/20 Water/Methanol.\n\nReady to continue?",
+    "Please, confirm", MbButtons::OkCancel, std::nullopt};
+const BoxText PumpTestInstructions {
+    "The pump(s) are now ready for pressure test.\n\nPlease, brush a kim-wipe around all the connections of the "
+    "valve and pump looking for leaks.\nRemove Waste line (from port 6) and look for a small leak.\nA leak in the "
+    "small o-rings of the valve will result in a small leak out of port 6.\n\nPress OK when ready to continue.",
+    "Instructions", MbButtons::Ok, std::nullopt};
+const BoxText SystemTestInstructions {
+    "Please, do following.\n\nFor Single Pump System:\n- connect a blocked union to the end of the Heated "
+    "Reactor\n\nFor Dual Pump System:\n- connect a blocked union to the end of the Ambient Reactor\n\nOnce done the "
+    "System will be ready to start the test.\n\nPress OK when ready to continue.",
+    "Instructions", MbButtons::Ok, std::nullopt};
+// The results dialog's To PDF File names the print dialog's PDF choice.
+const BoxText ChoosePdfPrinter {"Please, select printer \"Print to File (PDF)\"", "Attention", MbButtons::Ok,
+                                std::nullopt};
+
+TEST(OperatorBoxes, EveryQuestionAndInstructionInFull)
+{
+    enum class Path { PumpTest, SystemTest, HotReactor, PdfResults };
+    const struct {
+        const char* what;
+        Path path;
+        std::vector<BoxText> boxes;
+    } cases[] = {
+        {"pump test", Path::PumpTest, {ConfirmPumpTest, AskFlush, BlockedUnion, PumpTestInstructions}},
+        {"system test", Path::SystemTest, {ConfirmSystemTest, AskFlush, BlockedUnion, SystemTestInstructions}},
+        {"system test, hot reactor", Path::HotReactor, {ConfirmSystemTest, AskFlush, ReactorTooHot}},
+        {"results to a PDF file", Path::PdfResults, {ChoosePdfPrinter}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        PressureRig rig;
+        rig.sim().heater(SimProtocol::ReactorHeater).setTemperature(c.path == Path::HotReactor ? 60.0 : 22.0);
+        rig.advanceSeconds(1);
+        // Yes and OK to each, whatever it says.
+        for (const BoxText& box : c.boxes)
+            rig.boxes().expect("", box.buttons == MbButtons::YesNo ? MbAnswer::Yes : MbAnswer::Ok);
+        switch (c.path) {
+        case Path::PumpTest:
+            rig.startPumpTest(CPressureTest::BothPumps);
+            ASSERT_TRUE(rig.runUntilStep(Step::PressuriseTo480psiStart, 1200));
+            break;
+        case Path::SystemTest:
+        case Path::HotReactor:
+            rig.startSystemTest();
+            ASSERT_TRUE(rig.engineRig.rig.advanceUntil([&] { return rig.boxes().pending() == 0; }, 1200 * 1000));
+            break;
+        case Path::PdfResults:
+            rig.test.ShowSampleResults();
+            rig.test.OnToPdfFile();
+            break;
+        }
+        const std::vector<MessageBoxRequest>& shown = rig.boxes().shown();
+        ASSERT_EQ(shown.size(), c.boxes.size());
+        for (size_t i = 0; i < shown.size(); ++i) {
+            SCOPED_TRACE(testing::Message() << "box " << i + 1);
+            EXPECT_EQ(shown[i].text, c.boxes[i].text);
+            EXPECT_EQ(shown[i].caption, c.boxes[i].caption);
+            EXPECT_EQ(shown[i].buttons, c.boxes[i].buttons);
+            if (c.boxes[i].defaultButton) {
+                EXPECT_EQ(shown[i].defaultButton, *c.boxes[i].defaultButton);
+            }
+        }
+    }
 }
 
 TEST(OperatorPaths, AnEnabledInstrumentIsDisabledFirst)
@@ -139,7 +216,7 @@ TEST(TestedPumps, AOnePumpInstrumentTestsItsOnePump)
         ASSERT_TRUE(rig.runToEnd(600));
 
         EXPECT_EQ(rig.test.pumpSelection, CPressureTest::Pump1);
-        EXPECT_EQ(movements(rig).filter("PUMP1").size() + movements(rig).filter("VALVE1").size(), 0);
+        EXPECT_EQ(rig.movements().filter("PUMP1").size() + rig.movements().filter("VALVE1").size(), 0);
         const auto entries = rig.journalEntries();
         ASSERT_EQ(entries.size(), 3u);
         EXPECT_EQ(entries[1].first(), "Pump1 passes the Pressure Test.");
@@ -164,7 +241,7 @@ TEST(TestedPumps, AnUntestedPumpIsNeitherMovedCheckedJudgedNorReported)
     ASSERT_TRUE(rig.runToEnd(600));
 
     EXPECT_FALSE(rig.test.errorFound);
-    EXPECT_EQ(movements(rig).filter("PUMP0").size() + movements(rig).filter("VALVE0").size(), 0);
+    EXPECT_EQ(rig.movements().filter("PUMP0").size() + rig.movements().filter("VALVE0").size(), 0);
     const auto entries = rig.journalEntries();
     ASSERT_EQ(entries.size(), 3u);
     EXPECT_EQ(entries[1].first(), "Pump2 passes the Pressure Test.");

@@ -133,6 +133,16 @@ std::vector<QStringList> PressureRig::journalEntries() const
     return entries;
 }
 
+QStringList PressureRig::movements()
+{
+    QStringList out;
+    for (const QString& line : commands()) {
+        if (line.startsWith("PUMP_") || line.startsWith("MOVE_PUMP") || line.startsWith("SET_VALVE"))
+            out << line;
+    }
+    return out;
+}
+
 QStringList PressureRig::liquidMoves(int pump)
 {
     QStringList out;

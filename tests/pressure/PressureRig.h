@@ -90,6 +90,8 @@ public:
     // The banners the test showed (the frame's own are not in this rig).
     QStringList banners() const;
     QStringList commands() { return engineRig.commands(); }
+    // The commands that move a pump or turn a valve.
+    QStringList movements();
     // Where a pump's liquid went, move by move, without the volumes: "sent to WASTE at 70.000".
     QStringList liquidMoves(int pump);
     bool logged(const QString& line) const { return engineRig.logged(line); }

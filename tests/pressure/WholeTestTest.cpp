@@ -150,3 +150,37 @@ TEST(SystemPressureTest, BuildsPressureAgainstTheBlockedReactorAndJournalsOneEnt
     }
     EXPECT_EQ(rig.finishedCount, 1);
 }
+
+TEST(PumpPressureTest, TheReleaseHoldsTheValveUntilThePressureIsDownTo10Psi)
+{
+    PressureRig rig;
+    rig.answerTheQuestions(false);
+    rig.startPumpTest(CPressureTest::Pump1);
+    ASSERT_TRUE(rig.settleAt(470.0, 0.0));
+    ASSERT_TRUE(rig.measureEndAt(466.0, 0.0));
+    ASSERT_TRUE(rig.runUntilStep(Step::ReleaseStart, 5));
+    rig.sim().liquidRecord().clear();
+    ASSERT_TRUE(rig.runUntilStep(Step::Release, 10));
+    // From here the pressure stays where the test puts it while the pump draws back.
+    rig.sim().pump(0).setStiffness(0.0);
+    rig.sim().pump(0).setLeak(0.0);
+    rig.engineRig.clearCommands();
+
+    // Above 10 psi the pump keeps refilling against the closed valve, and the valve stays at HOME.
+    for (double held : {300.0, 100.0, 50.0, 11.0, 10.5}) {
+        SCOPED_TRACE(held);
+        rig.setPressures(held, 0.0);
+        rig.advanceSeconds(10);
+        EXPECT_EQ(rig.test.step, Step::Release);
+        EXPECT_EQ(rig.sim().pump(0).motion(), SimulatedPump::Motion::Refilling);
+        EXPECT_EQ(rig.sim().valve(0).position(), SimProtocol::Home);
+    }
+    EXPECT_EQ(rig.movements(), QStringList());
+
+    // At 10 psi the pump is stopped, and only then does the valve turn to WASTE to empty it.
+    rig.setPressures(10.0, 0.0);
+    ASSERT_TRUE(rig.runUntilStep(Step::EmptyToWaste, 5));
+    ASSERT_TRUE(rig.runToEnd(600));
+    EXPECT_EQ(firstOf(rig.movements()), "PUMP_STOP PUMP0");
+    EXPECT_EQ(rig.liquidMoves(0), (QStringList {"drew from HOME at 0.500", "sent to WASTE at 70.000"}));
+}

@@ -104,7 +104,7 @@ void CZKV7100App::createHiddenDialog(HiddenDialog dialog)
         instrumentModule.OnCreate();
         break;
     case HiddenDialog::LogFile:
-        // Lines logged before this are lost.
+        // The lines logged before this waited in memory; they go into the file now.
         log.open();
         break;
     default:

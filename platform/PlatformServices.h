@@ -12,6 +12,7 @@ class FileDialogService;
 class UrlOpener;
 class HelpService;
 class RegistryDatabase;
+class FileWriter;
 
 struct PlatformServices {
     Clock* clock = nullptr;
@@ -21,6 +22,7 @@ struct PlatformServices {
     UrlOpener* urlOpener = nullptr;
     HelpService* help = nullptr;
     RegistryDatabase* registry = nullptr; // the current user's registry stand-in (platform/RegistryDatabase.h)
+    FileWriter* fileWriter = nullptr;     // the checked writes of the log and the journal; null: the system's
     PlatformPaths paths;
     UserLocale locale;
 };

@@ -171,13 +171,15 @@ private:
         if (outer) {
             const LONG rc = keep ? owner.exec("COMMIT") : ERROR_SUCCESS;
             if (!keep || rc != ERROR_SUCCESS)
-                owner.exec("ROLLBACK");
+                owner.undo("ROLLBACK");
             owner.released();
             return rc;
         }
-        if (!keep)
-            owner.exec("ROLLBACK TO operation");
-        return owner.exec("RELEASE operation");
+        if (keep)
+            return owner.exec("RELEASE operation");
+        owner.undo("ROLLBACK TO operation");
+        owner.undo("RELEASE operation");
+        return ERROR_SUCCESS;
     }
 
     RegistryDatabase& owner;
@@ -227,6 +229,9 @@ bool RegistryDatabase::open()
             return false;
         }
     }
+    // An empty file holds nothing yet: SQLite takes it as a new database, and so does this.
+    if (QFileInfo(file).size() > 0 && !checkIntact())
+        return false;
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &handle,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
@@ -243,6 +248,38 @@ bool RegistryDatabase::open()
         return false;
     }
     return true;
+}
+
+bool RegistryDatabase::checkIntact()
+{
+    // A read-only connection writes nothing to the file, whatever state it is in.
+    sqlite3* reader = nullptr;
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &reader, SQLITE_OPEN_READONLY, nullptr);
+    QString reason;
+    if (rc == SQLITE_OK) {
+        sqlite3_busy_timeout(reader, busyTimeoutMs);
+        sqlite3_stmt* check = nullptr;
+        rc = sqlite3_prepare_v2(reader, "PRAGMA quick_check(1)", -1, &check, nullptr);
+        if (rc == SQLITE_OK) {
+            rc = sqlite3_step(check);
+            if (rc == SQLITE_ROW) {
+                // The check names the first damaged page; the reason is SQLite's word for any damage.
+                const auto* result = reinterpret_cast<const char*>(sqlite3_column_text(check, 0));
+                rc = qstrcmp(result, "ok") == 0 ? SQLITE_OK : SQLITE_CORRUPT;
+                if (rc != SQLITE_OK)
+                    reason = QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
+            }
+        }
+        if (rc != SQLITE_OK && reason.isEmpty())
+            reason = QString::fromUtf8(sqlite3_errmsg(reader));
+        sqlite3_finalize(check);
+    } else {
+        reason = QString::fromUtf8(reader ? sqlite3_errmsg(reader) : sqlite3_errstr(rc));
+    }
+    sqlite3_close(reader);
+    if (rc != SQLITE_OK)
+        errorText = reason;
+    return rc == SQLITE_OK;
 }
 
 void RegistryDatabase::close()
@@ -297,6 +334,11 @@ LONG RegistryDatabase::fail(int sqliteCode)
 
 LONG RegistryDatabase::countWrite()
 {
+    // After some failures (a full disk among them) SQLite rolls the whole transaction back by itself. A
+    // write after that would go in on its own, outside the transaction its caller counts on, so it
+    // fails as well, with the reason of the failure that ended the transaction.
+    if (depth > 0 && db && sqlite3_get_autocommit(db))
+        return ERROR_REGISTRY_IO_FAILED;
     ++writes;
     if (writesUntilFailure > 0 && --writesUntilFailure == 0) {
         errorText = "write failed (test hook)";
@@ -318,6 +360,14 @@ LONG RegistryDatabase::exec(const char* sql)
 {
     const int rc = sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
     return rc == SQLITE_OK ? ERROR_SUCCESS : fail(rc);
+}
+
+void RegistryDatabase::undo(const char* sql)
+{
+    // SQLite rolls a transaction back by itself after some failures (a full disk among them), and the
+    // undo then fails as well ("cannot rollback - no transaction is active"); the reason that counts is
+    // the failure that made the undo necessary, so it stays.
+    sqlite3_exec(db, sql, nullptr, nullptr, nullptr);
 }
 
 LONG RegistryDatabase::findChild(HKEY parent, const QString& name, HKEY* child)
@@ -606,7 +656,7 @@ LONG RegistryDatabase::commitTransaction()
     if (rc == ERROR_SUCCESS)
         rc = exec("COMMIT");
     if (rc != ERROR_SUCCESS) {
-        exec("ROLLBACK");
+        undo("ROLLBACK");
         depth = 0;
         released();
         return rc;
@@ -621,12 +671,12 @@ void RegistryDatabase::rollbackTransaction()
     if (depth == 0)
         return;
     if (depth > 1) {
-        exec("ROLLBACK TO nested");
-        exec("RELEASE nested");
+        undo("ROLLBACK TO nested");
+        undo("RELEASE nested");
         --depth;
         return;
     }
-    exec("ROLLBACK");
+    undo("ROLLBACK");
     depth = 0;
     released();
 }

@@ -44,7 +44,8 @@ public:
     static constexpr int DefaultBusyTimeoutMs = 200;
 
     // Opens (and on first use creates, with its parent folders) the database file. A file that cannot be
-    // opened now is tried again by the next operation.
+    // opened now is tried again by the next operation; a damaged file is left as it is, and every
+    // operation fails with SQLite's reason ("database disk image is malformed") in lastError().
     explicit RegistryDatabase(const QString& fileName, int busyTimeoutMs = DefaultBusyTimeoutMs);
     ~RegistryDatabase();
     RegistryDatabase(const RegistryDatabase&) = delete;
@@ -97,11 +98,19 @@ private:
     class Scope;
 
     bool open();
+    // An existing file is looked at through a read-only connection before it is opened for writing,
+    // so that a damaged one is never written to (setting up the tables would) and stays as it is for
+    // the operator or support to recover. False, with SQLite's reason, when it is damaged or cannot
+    // be read now.
+    bool checkIntact();
     void close();
     bool createSchema();
     LONG fail(int sqliteCode);
+    // Before every write: the test hook's count, and a refusal once SQLite has ended the transaction.
     LONG countWrite();
     LONG exec(const char* sql);
+    // Runs a rollback or release after a failure without taking the place of that failure's reason.
+    void undo(const char* sql);
     LONG findChild(HKEY parent, const QString& name, HKEY* child);
     LONG resolve(HKEY parent, const QStringList& components, HKEY* key);
     void released();

@@ -110,11 +110,20 @@ void CConfiguration::storePageValues(const ConfigurationPageValues& pages)
 bool CConfiguration::getRegistryValues()
 {
     RegKey key(services.registry);
-    if (key.Open(HKEY_CURRENT_USER, InstrumentKeyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS) {
+    const LONG opened = key.Open(HKEY_CURRENT_USER, InstrumentKeyPath, KEY_ALL_ACCESS);
+    if (opened != ERROR_SUCCESS) {
+        QString problem = "Problem with reading from Registry!";
+        // A missing key is a first start. A failure of the database itself (damaged, unreadable, held by
+        // another program) must not pass for one: the box and the log name the file and SQLite's reason.
+        // The file stays as it is; nothing here writes to it.
+        if ((opened == ERROR_REGISTRY_IO_FAILED || opened == ERROR_BUSY) && services.registry)
+            problem += QString("\nThe settings database %1 cannot be read: %2.\n"
+                               "The program runs on its default settings, and the file is kept as it is.")
+                           .arg(services.registry->fileName(), services.registry->lastError());
         if (services.messageBoxes)
-            services.messageBoxes->show("Error: Problem with reading from Registry!", "ERROR!", MbButtons::OkCancel,
-                                        MbAnswer::Ok, MbIcon::Error);
-        log.Log("ERROR: CConfiguration::getRegistryValues: Problem with reading from Registry!");
+            services.messageBoxes->show("Error: " + problem, "ERROR!", MbButtons::OkCancel, MbAnswer::Ok,
+                                        MbIcon::Error);
+        log.Log("ERROR: CConfiguration::getRegistryValues: " + problem);
         SetDefaultJournalPath(JournalPath);
         SetMainWindowTitle(InstrumentLabel);
         return true;

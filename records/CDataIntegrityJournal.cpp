@@ -1,6 +1,7 @@
 // Journal entries, the head block, the method and sequence tables and the text encoding.
 #include "records/CDataIntegrityJournal.h"
 
+#include "platform/FileWriter.h"
 #include "platform/PrivateFiles.h"
 #include "records/CConfiguration.h"
 #include "records/CLogFile.h"
@@ -158,14 +159,17 @@ void CDataIntegrityJournal::JournalWriteEntry(const QByteArrayList& lines, bool 
     const QString folder = journalFolder();
     if (!QFileInfo::exists(folder))
         makePrivateFolder(folder);
+    const bool existed = QFileInfo::exists(path);
     QFile file(path);
-    if (!file.open(QIODevice::ReadWrite, PrivateFilePermissions)) {
+    // Unbuffered, so that every write reaches the file system in the call that checks it.
+    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered, PrivateFilePermissions)) {
         log.Log("Failed to open Journal file, path: " + path);
         return;
     }
 
     QByteArray entry;
     const qint64 size = file.size();
+    qint64 start = size;
     if (size == 0) {
         entry = fileHeaderAt(t);
     } else {
@@ -174,15 +178,52 @@ void CDataIntegrityJournal::JournalWriteEntry(const QByteArrayList& lines, bool 
         bool closed = false;
         if (size >= closingTags.size() && file.seek(size - closingTags.size()))
             closed = file.read(closingTags.size()) == closingTags;
-        file.seek(closed ? size - closingTags.size() : size);
+        if (closed)
+            start = size - closingTags.size();
     }
     const QByteArray& separator = table ? tableSeparator : plainSeparator;
     entry += "<h3><i>" + timeText(t) + "</i> " + lines.first() + "</h3>" + separator;
     for (qsizetype i = 1; i < lines.size(); ++i)
         entry += lines[i] + separator;
     entry += closingTags;
-    file.write(entry);
+
+    QString reason;
+    const bool written = writeEntry(file, start, entry, reason);
     file.close();
+    if (written)
+        return;
+    // An audit record holds whole entries only: the file is as it was before this one, which is lost.
+    if (!existed && QFileInfo(path).size() == 0)
+        QFile::remove(path);
+    log.Log("ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be written to " + path + " ("
+            + reason + "); it is lost, and the file is kept as it was before it");
+}
+
+bool CDataIntegrityJournal::writeEntry(QFile& file, qint64 start, const QByteArray& entry, QString& reason)
+{
+    FileWriter& writer = fileWriterOr(services.fileWriter);
+    const qint64 end = file.size();
+    // The bytes from `start` to the end are the old closing tags, which the head of the entry replaces.
+    const qsizetype replaced = end - start;
+    // The rest of the entry goes past the old end first: when the disk has no room for it, it is cut off
+    // again, and the old closing tags were never touched.
+    if (!file.seek(end)) {
+        reason = file.errorString();
+        return false;
+    }
+    if (!writer.append(file, QByteArrayView(entry).sliced(replaced), reason))
+        return false;
+    if (replaced == 0)
+        return true;
+    // Then the head over the old closing tags, in place, which takes no room on the disk.
+    if (file.seek(start) && writer.write(file, QByteArrayView(entry).first(replaced), reason) == replaced)
+        return true;
+    if (reason.isEmpty())
+        reason = file.errorString();
+    QString ignored;
+    if (!file.resize(end) || !file.seek(start) || writer.write(file, closingTags, ignored) != closingTags.size())
+        reason += "; the file could not be put back as it was";
+    return false;
 }
 
 QString CDataIntegrityJournal::JournalFilePath() const

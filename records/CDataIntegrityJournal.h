@@ -12,6 +12,7 @@
 
 class CConfiguration;
 class CLogFile;
+class QFile;
 class InstanceLock;
 class CMethod;
 class CSequence;
@@ -40,7 +41,8 @@ public:
     void JournalWriteSequence(const QString& title, const CSequence& sequence);
     // Appends one entry of already encoded lines to today's file, creating the journal folder (0700)
     // and the file (0600) when they are missing; nothing while KeepJournal is off or when the list is
-    // empty. A file that cannot be opened gives a log line and loses the entry.
+    // empty. A file that cannot be opened gives a log line and loses the entry; so does an entry that
+    // cannot be written whole (a full disk), and the file is then left as it was before the entry.
     void JournalWriteEntry(const QByteArrayList& lines, bool table);
     void JournalWritePlainEntry(const QByteArrayList& lines) { JournalWriteEntry(lines, false); }
 
@@ -55,6 +57,8 @@ public:
     static QByteArray EncodeHtmlText(const QString& text);
 
 private:
+    // Writes the entry from `start` (the old closing tags, or the end) to the end, all or nothing.
+    bool writeEntry(QFile& file, qint64 start, const QByteArray& entry, QString& reason);
     QString filePathAt(const LocalDateTime& t) const;
     QByteArray fileHeaderAt(const LocalDateTime& t) const;
 

@@ -2,6 +2,7 @@
 #include "records/CLogFile.h"
 
 #include "platform/DesktopServices.h"
+#include "platform/FileWriter.h"
 #include "platform/MessageBoxService.h"
 #include "platform/PrivateFiles.h"
 #include "records/CConfiguration.h"
@@ -31,6 +32,8 @@ constexpr qsizetype maxHeaderLength = 1998;
 // With every value cut to this, the fifteen header lines stay well inside maxHeaderLength.
 constexpr qsizetype maxHeaderValueLength = 160;
 constexpr qint64 retryIntervalMs = 60 * 1000;
+// Lines written before the log opens wait in memory, up to this many.
+constexpr int maxEarlyLines = 1000;
 
 bool sameDay(const LocalDateTime& a, const LocalDateTime& b)
 {
@@ -116,6 +119,10 @@ void CLogFile::writeText(const char* text, qsizetype length)
             observer(observed);
     }
 
+    if (beforeOpen) {
+        keepEarlyLine(text, length, now);
+        return;
+    }
     if (logState == Closed) {
         if (!retryDue(nowMs, now))
             return;
@@ -127,14 +134,71 @@ void CLogFile::writeText(const char* text, qsizetype length)
     if (logState != Open)
         return;
 
-    line = QString::asprintf("%02d:%02d:%02d.%03d,", now.hour, now.minute, now.second, now.millisecond).toLatin1();
-    const qsizetype start = line.size();
-    line.append(text, length);
-    for (qsizetype i = start; i < line.size(); ++i)
-        if (line[i] == '\r' || line[i] == '\n')
-            line[i] = ' ';
-    line.append('\n');
-    todaysFile.write(line);
+    stampLine(line, text, length, now);
+    writeOut(line, now);
+}
+
+void CLogFile::stampLine(QByteArray& out, const char* text, qsizetype length, const LocalDateTime& now)
+{
+    out = QString::asprintf("%02d:%02d:%02d.%03d,", now.hour, now.minute, now.second, now.millisecond).toLatin1();
+    const qsizetype start = out.size();
+    out.append(text, length);
+    for (qsizetype i = start; i < out.size(); ++i)
+        if (out[i] == '\r' || out[i] == '\n')
+            out[i] = ' ';
+    out.append('\n');
+}
+
+QByteArray CLogFile::stampedNotice(const QString& text, const LocalDateTime& now)
+{
+    const QByteArray utf8 = text.toUtf8();
+    QByteArray stamped;
+    stampLine(stamped, utf8.constData(), utf8.size(), now);
+    return stamped;
+}
+
+void CLogFile::keepEarlyLine(const char* text, qsizetype length, const LocalDateTime& now)
+{
+    if (earlyLineCount >= maxEarlyLines) {
+        ++earlyLinesDropped;
+        return;
+    }
+    QByteArray stamped;
+    stampLine(stamped, text, length, now);
+    earlyLines += stamped;
+    ++earlyLineCount;
+}
+
+bool CLogFile::writeOut(const QByteArray& stampedLine, const LocalDateTime& now)
+{
+    // What the file still owes (a new file's header, the lines from before the log opened, the count of
+    // lines lost meanwhile) goes first, in one write with the line, so that it all goes in or none of it.
+    const bool owing = !owedHeader.isEmpty() || !earlyLines.isEmpty() || lostLines > 0;
+    QByteArray chunk;
+    if (owing) {
+        chunk = owedHeader + earlyLines;
+        if (lostLines > 0)
+            chunk += stampedNotice(QString("WARNING: CLogFile: %1 %2 could not be written (%3)")
+                                       .arg(lostLines)
+                                       .arg(lostLines == 1 ? "line" : "lines", lossReason),
+                                   now);
+        chunk += stampedLine;
+    }
+    const QByteArray& bytes = owing ? chunk : stampedLine;
+    if (bytes.isEmpty())
+        return true;
+    QString reason;
+    if (fileWriterOr(services.fileWriter).append(todaysFile, bytes, reason)) {
+        owedHeader.clear();
+        earlyLines.clear();
+        lostLines = 0;
+        return true;
+    }
+    // The file ends where it ended before; the line is lost, the rest stays owed.
+    lossReason = reason;
+    if (!stampedLine.isEmpty())
+        ++lostLines;
+    return false;
 }
 
 QString CLogFile::refusal() const
@@ -161,6 +225,11 @@ void CLogFile::open()
         paths[3] = base + "4";
     }
     running = true;
+    beforeOpen = false;
+    if (earlyLinesDropped > 0)
+        earlyLines += stampedNotice(
+            QString("WARNING: CLogFile: %1 more lines written before the log opened were dropped").arg(earlyLinesDropped),
+            services.clock->localTime());
     openTodaysFile();
 }
 
@@ -177,6 +246,9 @@ void CLogFile::openTodaysFile()
     }
     // A file of another day, an undated file and a missing file all lead to a new file here.
     CheckDayRollover(now);
+    // The lines from before the log opened follow the header of a new file, or the end of today's.
+    if (logState == Open)
+        writeOut(QByteArray(), now);
     logPendingWarning();
 }
 
@@ -277,7 +349,9 @@ bool CLogFile::CheckDayRollover(const LocalDateTime& now)
     fileDate.year = now.year;
     fileDate.month = now.month;
     fileDate.day = now.day;
-    todaysFile.write(WriteLogHeader());
+    // A header that does not fit on the disk is left out whole and written before the next line that fits.
+    owedHeader = WriteLogHeader();
+    writeOut(QByteArray(), now);
     return true;
 }
 

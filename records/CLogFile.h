@@ -28,7 +28,9 @@ public:
 
     CLogFile(const PlatformServices& services, const CConfiguration& configuration);
 
-    // One line from 8-bit (UTF-8) text; line breaks become blanks. Never reports a failure.
+    // One line from 8-bit (UTF-8) text; line breaks become blanks. Never reports a failure. A line
+    // that cannot be written whole (a full disk) is left out whole, and the first line written after
+    // it is preceded by a count of the lines lost and the reason.
     void Log(const char* text);
     // One line from a wide string, converted to UTF-8.
     void Log(const QString& text);
@@ -44,7 +46,9 @@ public:
     QString refusal() const;
 
     // At start-up: builds the four paths and opens today's file (starting a new one when it is
-    // missing, undated or from another day). Lines before this are dropped.
+    // missing, undated or from another day). The lines written before this (the first 1000, then a
+    // count of the others) are kept in memory and go into the file now, after a new file's header,
+    // each with its own time stamp.
     void open();
     // At shutdown: closes today's file; later lines are dropped.
     void close();
@@ -112,6 +116,13 @@ public:
 
 private:
     void writeText(const char* text, qsizetype length);
+    static void stampLine(QByteArray& out, const char* text, qsizetype length, const LocalDateTime& now);
+    // One line of the log's own, stamped.
+    static QByteArray stampedNotice(const QString& text, const LocalDateTime& now);
+    void keepEarlyLine(const char* text, qsizetype length, const LocalDateTime& now);
+    // Writes what the file owes and then the stamped line (which may be empty), all or nothing; false
+    // when it did not go in.
+    bool writeOut(const QByteArray& stampedLine, const LocalDateTime& now);
     void openTodaysFile();
     bool createTodaysFile();
     void markFailed();
@@ -148,6 +159,18 @@ private:
     // An unreadable log file is reported once, as a log line as soon as a file is open.
     bool readWarningGiven = false;
     QString pendingWarning;
+
+    // Until open(): the stamped lines written so far (written out at open), how many, and how many did
+    // not fit.
+    bool beforeOpen = true;
+    QByteArray earlyLines;
+    int earlyLineCount = 0;
+    int earlyLinesDropped = 0;
+    // A new file's header that could not be written yet, and the lines lost to failed writes since the
+    // last one that went in, with the reason of the last failure.
+    QByteArray owedHeader;
+    int lostLines = 0;
+    QString lossReason;
 
     QByteArray line;
 };

@@ -2,6 +2,7 @@
 // what their creation does, the window, the settings' title, and the log header filled from the
 // instrument and the run engine.
 #include "ConsoleRig.h"
+#include "support/DamagedDatabase.h"
 #include "Version.h"
 
 #include <QDirIterator>
@@ -35,17 +36,75 @@ TEST(StartUp, TheSettingsAreLoadedAndTitleTheWindowBeforeTheLogOpens)
     EXPECT_EQ(rig.window.title, "VexaZKV");
     EXPECT_EQ(rig.program().windowTitle(), "VexaZKV");
     EXPECT_EQ(rig.program().log.state(), CLogFile::Open);
-    // The settings' complaint about a fresh registry came before the log file was open: it is lost
-    // from the file, as on the instrument PC.
+    // The settings' complaint about a fresh registry came before the log file was open: it waited and
+    // follows the header.
     QFile file(rig.program().log.logFilePath(0));
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QByteArray text = file.readAll();
-    EXPECT_FALSE(text.contains("Problem with reading from Registry!"));
+    EXPECT_TRUE(text.contains("\n\n10:00:00.000,ERROR: CConfiguration::getRegistryValues: Problem with reading from "
+                              "Registry!\n"))
+        << text.toStdString();
     // Saving a label retitles the window through the settings' peers.
     rig.program().configuration.InstrumentLabel = "Bench 2";
     rig.program().configuration.setRegistryValues();
     EXPECT_EQ(rig.window.title, "VexaZKV: Bench 2");
     EXPECT_TRUE(rig.model().bConfigurationChanged);
+}
+
+// The first search for the instrument runs before the log opens; an instrument the user may not open
+// is reached by no later search, so its one line must reach the file.
+TEST(StartUp, TheLinesOfTheFirstInstrumentSearchReachTheLogFile)
+{
+    ConsoleRig rig;
+    rig.sim().setAccessDenied(true);
+    ASSERT_TRUE(rig.start());
+    rig.ticks(3);
+    QFile file(rig.program().log.logFilePath(0));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    const qsizetype header = text.indexOf("\n\n");
+    const qsizetype registry = text.indexOf("ERROR: CConfiguration::getRegistryValues: Problem with reading from Registry!");
+    const qsizetype instrument = text.indexOf("ERROR: CCommUSB::FindTheHID(): can't open the instrument at sim:instrument "
+                                              "(Permission denied); install the udev rule");
+    ASSERT_GT(header, 0);
+    EXPECT_GT(registry, header) << text.toStdString();
+    EXPECT_GT(instrument, registry) << text.toStdString();
+    EXPECT_TRUE(text.contains("#main: Connection lost"));
+}
+
+// A damaged settings database at start: one box that names the file and SQLite's reason, the same
+// text in the log after its header, the defaults in use and the file untouched.
+TEST(StartUp, ADamagedSettingsDatabaseIsNamedInTheBoxAndTheLogAndKeptAsItIs)
+{
+    ScopedEnvironment simulator;
+    simulator.set("VEXA_INSTRUMENT", "simulator");
+    TestEnvironment env;
+    const auto [file, damaged] =
+        writeDamagedDatabase(env.root(), databaseDamages().at(0), writeFilledDatabase(env.root() + "/good.sqlite"));
+    RegistryDatabase registry(file);
+    PlatformServices services = env.services;
+    services.registry = &registry;
+    RecordingDialogs dialogs;
+    RecordingWindow window;
+    CZKV7100App app(services, dialogs);
+    app.mainFrame.setWindow(&window);
+    const QString detail = "The settings database " + file
+                           + " cannot be read: database disk image is malformed. The program runs on its default "
+                             "settings, and the file is kept as it is.";
+    env.messageBoxes.expect("cannot be read: database disk image is malformed", MbAnswer::Ok);
+    ASSERT_TRUE(app.InitInstance());
+    app.StopTimers();
+    ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+    EXPECT_EQ(env.messageBoxes.shown()[0].text,
+              "Error: Problem with reading from Registry!\n" + QString(detail).replace(". The program", ".\nThe program"));
+    EXPECT_EQ(app.configuration.HPLCType, "No Connection to HPLC");
+    QFile log(app.log.logFilePath(0));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QByteArray text = log.readAll();
+    EXPECT_TRUE(text.contains("\n\n10:00:00.000,ERROR: CConfiguration::getRegistryValues: Problem with reading from "
+                              "Registry! " + detail.toUtf8() + "\n"))
+        << text.toStdString();
+    EXPECT_TRUE(readFile(file) == damaged);
 }
 
 TEST(StartUp, ThePeersOfTheSettingsAreTheInstrumentAndTheRunEngine)

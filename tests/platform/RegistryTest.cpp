@@ -2,13 +2,17 @@
 // names, transactions, a second process and a busy database.
 #include "platform/RegKey.h"
 #include "platform/RegistryDatabase.h"
+#include "support/DamagedDatabase.h"
 #include "support/FileModes.h"
+#include "support/FullDiskDatabase.h"
 #include "support/VexaReg.h"
 
 #include <gtest/gtest.h>
 
 #include <QFileInfo>
 #include <QTemporaryDir>
+
+#include <functional>
 
 #include <sqlite3.h>
 
@@ -541,6 +545,133 @@ TEST(RegistryBusy, AFileThatIsNoDatabaseFailsEveryOperation)
     QString name;
     EXPECT_EQ(key.EnumKey(0, name), ERROR_REGISTRY_IO_FAILED);
     EXPECT_EQ(db.beginTransaction(), ERROR_REGISTRY_IO_FAILED);
+}
+
+
+// ---- damaged files and full disks ----
+
+// A damaged database is never written to: not by the program, not by vexa-reg. It is left for the
+// operator or support to recover, and every operation fails with the reason SQLite gives.
+TEST(RegistryDamage, ADamagedFileIsKeptAsItIsAndEveryOperationGivesSQLitesReason)
+{
+    QTemporaryDir dir;
+    const QByteArray good = writeFilledDatabase(dir.path() + "/good.sqlite");
+    ASSERT_GE(good.size(), 13 * 4096) << "the torn pages lie inside the file";
+    for (const DatabaseDamage& d : databaseDamages()) {
+        SCOPED_TRACE(d.name);
+        const auto [file, damaged] = writeDamagedDatabase(dir.path(), d, good);
+        {
+            RegistryDatabase db(file);
+            EXPECT_FALSE(db.isOpen());
+            EXPECT_EQ(db.lastError(), d.reason);
+            RegKey key(&db);
+            EXPECT_EQ(key.Open(HKEY_CURRENT_USER, "Software\\KelstromLabs\\Vexa\\Instrument"), ERROR_REGISTRY_IO_FAILED);
+            EXPECT_EQ(key.Create(HKEY_CURRENT_USER, "Software\\KelstromLabs\\Vexa\\Instrument"), ERROR_REGISTRY_IO_FAILED);
+            EXPECT_EQ(key.Create(HKEY_CURRENT_USER, "New"), ERROR_REGISTRY_IO_FAILED);
+            EXPECT_EQ(db.lastError(), d.reason) << "every try says the same";
+        }
+        const QString instrument = "Software\\KelstromLabs\\Vexa\\Instrument";
+        const QString refused = "vexa-reg: cannot open the registry database " + file + ": " + d.reason + "\n";
+        const VexaRegResult get = runVexaReg(file, {"get", instrument, "HPLCType"});
+        EXPECT_EQ(get.exitCode, 1);
+        EXPECT_EQ(get.err, refused);
+        const VexaRegResult set = runVexaReg(file, {"set", instrument, "HPLCType", "sz", "Other"});
+        EXPECT_EQ(set.exitCode, 1);
+        EXPECT_EQ(set.err, refused);
+        EXPECT_TRUE(readFile(file) == damaged) << "the damaged file is not touched";
+    }
+
+    // An empty file holds nothing yet: it is a new database, as SQLite takes it.
+    const QString empty = dir.path() + "/empty.sqlite";
+    writeFile(empty, "");
+    RegistryDatabase db(empty);
+    RegKey key(&db);
+    EXPECT_EQ(key.Create(HKEY_CURRENT_USER, "New"), ERROR_SUCCESS);
+}
+
+// When the write-ahead file cannot grow, SQLite gives up the transaction by itself; the reason kept is
+// the full disk, not the failure of the rollback that comes after it.
+// The full disk comes first, so that the database is opened through it.
+struct RegistryFullDisk : ::testing::Test {
+    QTemporaryDir dir;
+    FullDiskDatabase disk;
+    RegistryDatabase db {dir.path() + "/registry.sqlite"};
+};
+
+TEST_F(RegistryFullDisk, AFailedWriteKeepsTheFullDiskAsItsReasonAndTheOldValues)
+{
+    RegKey settings(&db);
+    ASSERT_EQ(settings.Create(HKEY_CURRENT_USER, "Software\\Vexa"), ERROR_SUCCESS);
+    ASSERT_EQ(settings.SetStringValue("kept", "old"), ERROR_SUCCESS);
+
+    disk.full = true;
+    const struct {
+        const char* name;
+        std::function<LONG()> operation;
+    } cases[] = {
+        {"a key created", [&] { RegKey k(&db); return k.Create(HKEY_CURRENT_USER, "Software\\Vexa\\New"); }},
+        {"a value set", [&] { return settings.SetStringValue("kept", "new"); }},
+        {"a key deleted", [&] { RegKey k(&db); k.Attach(HKEY_CURRENT_USER); return k.RecurseDeleteKey("Software\\Vexa"); }},
+        {"a transaction committed",
+         [&] {
+             RegTransaction transaction(db);
+             RegKey k(&db);
+             LONG rc = k.Create(HKEY_CURRENT_USER, "Software\\Vexa\\Stored");
+             if (rc == ERROR_SUCCESS)
+                 rc = k.SetStringValue("v", "x");
+             return rc == ERROR_SUCCESS ? transaction.commit() : rc;
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int refusedBefore = disk.refusedWrites;
+        EXPECT_EQ(c.operation(), ERROR_REGISTRY_IO_FAILED);
+        EXPECT_GT(disk.refusedWrites, refusedBefore);
+        EXPECT_EQ(db.lastError(), "database or disk is full");
+        EXPECT_EQ(db.transactionDepth(), 0);
+    }
+
+    disk.full = false;
+    RegKey check(&db);
+    ASSERT_EQ(check.Open(HKEY_CURRENT_USER, "Software\\Vexa"), ERROR_SUCCESS);
+    QString value;
+    ULONG room = 200;
+    EXPECT_EQ(check.QueryStringValue("kept", value, &room), ERROR_SUCCESS);
+    EXPECT_EQ(value, "old");
+    QString name;
+    EXPECT_EQ(check.EnumKey(0, name), ERROR_NO_MORE_ITEMS) << "no key of the failed writes is there";
+    EXPECT_EQ(check.SetStringValue("kept", "new"), ERROR_SUCCESS);
+}
+
+// A transaction too big for SQLite's page cache writes to the write-ahead file before its commit. When
+// that fails, SQLite rolls the whole transaction back there and then; a write after it must not go in
+// on its own, as if there were no transaction, even when the disk has room again.
+TEST_F(RegistryFullDisk, AWriteAfterSQLiteGaveUpTheTransactionDoesNotGoInOnItsOwn)
+{
+    RegKey key(&db);
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Big"), ERROR_SUCCESS);
+
+    RegTransaction transaction(db);
+    ASSERT_EQ(transaction.status(), ERROR_SUCCESS);
+    disk.full = true;
+    const QByteArray big(256 * 1024, 'b');
+    LONG rc = ERROR_SUCCESS;
+    for (int n = 0; n < 64 && rc == ERROR_SUCCESS; ++n)
+        rc = key.SetBinaryValue(QString("v%1").arg(n), big);
+    ASSERT_EQ(rc, ERROR_REGISTRY_IO_FAILED) << "the page cache never spilled";
+    EXPECT_EQ(db.lastError(), "database or disk is full");
+
+    disk.full = false;
+    EXPECT_EQ(key.SetDWORDValue("after", 1), ERROR_REGISTRY_IO_FAILED);
+    EXPECT_EQ(transaction.commit(), ERROR_REGISTRY_IO_FAILED);
+    EXPECT_EQ(db.lastError(), "database or disk is full");
+    EXPECT_EQ(db.transactionDepth(), 0);
+    DWORD after = 0;
+    EXPECT_EQ(key.QueryDWORDValue("after", after), ERROR_FILE_NOT_FOUND);
+    QByteArray first;
+    ULONG bytes = 0;
+    EXPECT_EQ(key.QueryBinaryValue("v0", first, &bytes), ERROR_FILE_NOT_FOUND);
+    EXPECT_EQ(key.SetDWORDValue("after", 1), ERROR_SUCCESS) << "outside the transaction, writes go on";
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "records/CLogFile.h"
 #include "records/ConfigurationPageValues.h"
 #include "records/ConfigurationPeers.h"
+#include "support/DamagedDatabase.h"
 #include "support/FakeConfigurationPeers.h"
 #include "support/SettingsKey.h"
 #include "support/LogCapture.h"
@@ -191,6 +192,42 @@ TEST_F(ConfigurationTest, TheFirstSaveCreatesTheKeyAndStoresEverything)
     // The second save finds the key and logs no INFO line.
     EXPECT_TRUE(configuration.setRegistryValues());
     EXPECT_TRUE(logLines.lines.filter("INFO: CConfiguration::setRegistryValues:").size() == 1);
+}
+
+// A damaged settings database is no first start: the box and the log say which file SQLite cannot read
+// and why, the program runs on its defaults, and the file is kept as it is, also by a later Save.
+TEST_F(ConfigurationTest, ADamagedDatabaseIsNamedWithItsReasonAndKeptAsItIs)
+{
+    const QByteArray good = writeFilledDatabase(env.root() + "/good.sqlite");
+    for (const DatabaseDamage& d : databaseDamages()) {
+        SCOPED_TRACE(d.name);
+        const auto [file, damaged] = writeDamagedDatabase(env.root(), d, good);
+        RegistryDatabase registry(file);
+        PlatformServices services = env.services;
+        services.registry = &registry;
+        SettingsObjects settings(services);
+        LogCapture lines(settings.log);
+        const QString problem = QString("Problem with reading from Registry!\nThe settings database %1 cannot be "
+                                        "read: %2.\nThe program runs on its default settings, and the file is kept "
+                                        "as it is.")
+                                    .arg(file, d.reason);
+        env.messageBoxes.expect("Error: " + problem, MbAnswer::Ok);
+        EXPECT_TRUE(settings.configuration.getRegistryValues());
+        ASSERT_EQ(env.messageBoxes.pending(), 0);
+        EXPECT_EQ(env.messageBoxes.shown().back().text, "Error: " + problem);
+        EXPECT_EQ(env.messageBoxes.shown().back().caption, "ERROR!");
+        const QString line = "ERROR: CConfiguration::getRegistryValues: " + problem;
+        EXPECT_EQ(lines.lines, QStringList {QString(line).replace('\n', ' ')});
+        EXPECT_EQ(settings.configuration.HPLCType, "No Connection to HPLC") << "the defaults, not the stored Waters";
+        EXPECT_EQ(settings.configuration.JournalPath, env.root() + "/Desktop/");
+
+        // A Save cannot write and says so with its own box.
+        env.messageBoxes.expect("Error: Problem with writing to Registry!", MbAnswer::Ok);
+        EXPECT_TRUE(settings.configuration.setRegistryValues());
+        EXPECT_EQ(env.messageBoxes.pending(), 0);
+        EXPECT_TRUE(lines.contains("ERROR: CConfiguration::setRegistryValues: Problem with writing to Registry!"));
+        EXPECT_TRUE(readFile(file) == damaged) << "the damaged file is not touched";
+    }
 }
 
 TEST_F(ConfigurationTest, ASaveWhoseKeyCannotBeMadeStoresNothingAndSaysSo)

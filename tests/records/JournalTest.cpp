@@ -7,6 +7,7 @@
 #include "records/CSequence.h"
 #include "records/LogHeaderSource.h"
 #include "support/FileModes.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 
@@ -285,6 +286,76 @@ TEST_F(JournalTest, FolderThatCannotTakeTheFileGivesTheLogLineAndLosesOnlyTheEnt
     }
     EXPECT_EQ(readFile(plainFile), "not a folder");
     EXPECT_EQ(capture.lines.size(), 2);
+}
+
+
+// ---- a full disk: an entry goes in whole or not at all, and the file stays well-formed ----
+
+struct FullDiskJournalTest : JournalTest {
+    FullDiskJournalTest() { env.services.fileWriter = &disk; }
+    QString lossLine() const
+    {
+        return "ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be written to " + todaysFile()
+               + " (No space left on device); it is lost, and the file is kept as it was before it";
+    }
+    static CMethod method()
+    {
+        CMethod m;
+        m.MethodName = "M1";
+        m.ColumnT = "40";
+        m.ColumnTimeTT.texts = {"0", "10"};
+        m.ColumnTempTT.texts = {"40", "45"};
+        return m;
+    }
+    FullDisk disk;
+};
+
+TEST_F(FullDiskJournalTest, AnEntryThatDoesNotFitLeavesTheFileAsItWasAndTheNextOneFollowsIt)
+{
+    // How much the method's entry adds to a file, measured in a folder of its own.
+    const QString journalFolder = config.JournalPath;
+    config.JournalPath = env.root() + "/measure";
+    QDir().mkpath(config.JournalPath);
+    journal.JournalWriteLine("Abc");
+    const qint64 before = QFileInfo(todaysFile()).size();
+    journal.JournalWriteMethod("Method saved: M1", method());
+    const qint64 growth = QFileInfo(todaysFile()).size() - before;
+    ASSERT_GT(growth, 200);
+    config.JournalPath = journalFolder;
+
+    journal.JournalWriteLine("Abc");
+    const QByteArray first = readFile(todaysFile());
+    LogCapture capture(log);
+    // No room at all, room for part of the heading, exactly the closing tags' length, part of a table
+    // row, one byte short.
+    for (qint64 room : {qint64(0), qint64(1), qint64(13), qint64(14), qint64(15), growth / 2, growth - 1}) {
+        SCOPED_TRACE(room);
+        disk.room = room;
+        env.clock.setLocal(2026, 6, 15, 14, 5, 0);
+        journal.JournalWriteMethod("Method saved: M1", method());
+        EXPECT_EQ(readFile(todaysFile()).toStdString(), first.toStdString());
+        ASSERT_FALSE(capture.lines.isEmpty());
+        EXPECT_EQ(capture.lines.last(), lossLine());
+    }
+    EXPECT_EQ(capture.lines.size(), 7);
+
+    disk.room = -1;
+    env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+    journal.JournalWriteLines({"Test", "ok"});
+    EXPECT_EQ(readFile(todaysFile()).toStdString(), golden("journal_second_entry.html").toStdString());
+}
+
+TEST_F(FullDiskJournalTest, AFirstEntryThatDoesNotFitLeavesNoFileBehind)
+{
+    LogCapture capture(log);
+    disk.room = 100; // less than the head block
+    journal.JournalWriteLine("Abc");
+    EXPECT_FALSE(QFileInfo::exists(todaysFile()));
+    EXPECT_EQ(capture.lines, QStringList {lossLine()});
+
+    disk.room = -1;
+    journal.JournalWriteLine("Abc");
+    EXPECT_EQ(readFile(todaysFile()).toStdString(), golden("journal_first_entry.html").toStdString());
 }
 
 }

@@ -5,6 +5,7 @@
 #include "records/CLogFile.h"
 #include "records/LogHeaderSource.h"
 #include "support/FileModes.h"
+#include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -368,19 +369,56 @@ TEST_F(LogFileTest, UnreadableFileCountsAsUndatedWithOneWarning)
     EXPECT_EQ(capture.lines.size(), 1);
 }
 
-TEST_F(LogFileTest, LinesBeforeOpenAndAfterCloseReachOnlyTheObservers)
+// The first instrument search and the settings' complaints come before the log opens: their lines wait
+// in memory and follow the header with their own times. After the log closes, lines are dropped.
+TEST_F(LogFileTest, LinesBeforeOpenFollowTheHeaderAndLinesAfterCloseAreDropped)
 {
     LogCapture capture(log);
+    env.clock.setLocal(2026, 6, 15, 9, 59, 58, 500);
     log.Log("too early");
+    env.clock.setLocal(2026, 6, 15, 9, 59, 59, 0);
+    log.LogHex(reinterpret_cast<const unsigned char*>("\x01\x02"), "In", 2);
     EXPECT_FALSE(QFileInfo::exists(folder()));
+    env.clock.setLocal(2026, 6, 15, 10, 0, 0);
     log.open();
     log.Log("kept");
     log.close();
     env.clock.advanceSeconds(3600);
     log.Log("too late");
     EXPECT_EQ(log.state(), CLogFile::Closed);
-    EXPECT_EQ(capture.lines, QStringList({"too early", "kept", "too late"}));
-    expectFiles(files(), {header("10:00:00 15/06/2026") + "10:00:00.000,kept\n", missing, missing, missing});
+    EXPECT_EQ(capture.lines, QStringList({"too early", "In: 01 02", "kept", "too late"}));
+    expectFiles(files(), {header("10:00:00 15/06/2026") + "09:59:58.500,too early\n09:59:59.000,In: 01 02\n"
+                              "10:00:00.000,kept\n",
+                          missing, missing, missing});
+
+    // Opened again, the log writes on; what came while it was closed stays dropped.
+    log.open();
+    log.Log("again");
+    EXPECT_TRUE(read(path(0)).endsWith("10:00:00.000,kept\n11:00:00.000,again\n"));
+}
+
+TEST_F(LogFileTest, LinesBeforeOpenFollowTheEndOfTodaysFile)
+{
+    write(path(0), todaysOld);
+    env.clock.setLocal(2026, 6, 15, 9, 59, 59, 250);
+    log.Log("early");
+    env.clock.setLocal(2026, 6, 15, 10, 0, 0);
+    log.open();
+    log.Log("first");
+    expectFiles(files(), {todaysOld + "09:59:59.250,early\n10:00:00.000,first\n", missing, missing, missing});
+}
+
+TEST_F(LogFileTest, AThousandLinesBeforeOpenAreKeptAndTheOthersCounted)
+{
+    for (int i = 1; i <= 1003; ++i)
+        log.Log(QString("early %1").arg(i));
+    log.open();
+    const QList<QByteArray> lines = read(path(0)).mid(header("10:00:00 15/06/2026").size()).split('\n');
+    ASSERT_EQ(lines.size(), 1002) << "1000 lines, the count and the end of the last line";
+    EXPECT_EQ(lines[0], "10:00:00.000,early 1");
+    EXPECT_EQ(lines[999], "10:00:00.000,early 1000");
+    EXPECT_EQ(lines[1000], "10:00:00.000,WARNING: CLogFile: 3 more lines written before the log opened were dropped");
+    EXPECT_EQ(lines[1001], "");
 }
 
 TEST_F(LogFileTest, SuspendDropsLinesAndReopenAppendsToTheSameFile)
@@ -576,6 +614,86 @@ TEST_F(LogFileTest, TheFolderAndTheFilesArePrivateToTheUser)
     log.Log("next day");
     EXPECT_EQ(fileMode(path(0)), 0600);
     EXPECT_EQ(fileMode(path(1)), 0600);
+}
+
+
+// ---- a full disk: no line is torn, and the first line that fits again says how many were lost ----
+
+struct FullDiskLogTest : LogFileTest {
+    FullDiskLogTest() { env.services.fileWriter = &disk; }
+    FullDisk disk;
+};
+
+TEST_F(FullDiskLogTest, ALineThatDoesNotFitIsLeftOutWholeAndTheNextOneCountsTheLost)
+{
+    const std::vector<unsigned char> report(65, 0xAB);
+    const struct {
+        qint64 room; // bytes free when the disk fills
+        int lost;    // lines written meanwhile
+        const char* count;
+    } cases[] = {
+        {0, 1, "1 line could not be written"},
+        {1, 3, "3 lines could not be written"},
+        {13, 2, "2 lines could not be written"},
+        {60, 3, "3 lines could not be written"},
+    };
+    log.open();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.room);
+        log.Log("before");
+        const QByteArray before = read(path(0));
+        disk.room = c.room;
+        // A hex line is longer than the room left, and so is every line after it with the count before it.
+        log.LogHex(report.data(), "Out", 65);
+        for (int i = 1; i < c.lost; ++i)
+            log.Log(QString("lost %1").arg(i));
+        EXPECT_EQ(read(path(0)), before) << "nothing of a line that does not fit is in the file";
+        EXPECT_EQ(log.state(), CLogFile::Open);
+        disk.room = -1;
+        log.Log("back");
+        EXPECT_EQ(read(path(0)).toStdString(),
+                  (before + "10:00:00.000,WARNING: CLogFile: " + c.count + " (No space left on device)\n"
+                   + "10:00:00.000,back\n").toStdString());
+    }
+}
+
+TEST_F(FullDiskLogTest, ANewDaysHeaderThatDoesNotFitIsWrittenWithTheFirstLineThatDoes)
+{
+    env.clock.setLocal(2026, 6, 15, 23, 59, 0);
+    log.open();
+    log.Log("last of the day");
+    disk.room = 100; // less than the header block
+    env.clock.setLocal(2026, 6, 16, 0, 0, 5);
+    log.Log("first of the day");
+    env.clock.setLocal(2026, 6, 16, 0, 3, 0);
+    log.Log("still full");
+    const QByteArray lastDay = header("23:59:00 15/06/2026") + "23:59:00.000,last of the day\n";
+    expectFiles(files(), {"", lastDay, missing, missing});
+    disk.room = -1;
+    env.clock.setLocal(2026, 6, 16, 0, 10, 0);
+    log.Log("room again");
+    expectFiles(files(), {header("00:00:05 16/06/2026")
+                              + "00:10:00.000,WARNING: CLogFile: 2 lines could not be written (No space left on device)\n"
+                                "00:10:00.000,room again\n",
+                          lastDay, missing, missing});
+}
+
+TEST_F(FullDiskLogTest, LinesBeforeOpenWaitForRoomAfterTheHeader)
+{
+    env.clock.setLocal(2026, 6, 15, 9, 59, 59);
+    log.Log("early");
+    disk.room = 0;
+    env.clock.setLocal(2026, 6, 15, 10, 0, 0);
+    log.open();
+    log.Log("lost");
+    EXPECT_EQ(read(path(0)), "");
+    disk.room = -1;
+    env.clock.setLocal(2026, 6, 15, 10, 2, 0);
+    log.Log("back");
+    EXPECT_EQ(read(path(0)).toStdString(),
+              (header("10:00:00 15/06/2026") + "09:59:59.000,early\n"
+               + "10:02:00.000,WARNING: CLogFile: 1 line could not be written (No space left on device)\n"
+                 "10:02:00.000,back\n").toStdString());
 }
 
 }

@@ -1,0 +1,36 @@
+// Checked writes of the record files.
+#include "platform/FileWriter.h"
+
+#include <QFileDevice>
+
+bool FileWriter::append(QFileDevice& file, QByteArrayView bytes, QString& reason)
+{
+    const qint64 written = write(file, bytes, reason);
+    if (written == bytes.size())
+        return true;
+    // A full disk still lets a file shrink: what went in of these bytes comes out again.
+    if (written > 0 && !file.resize(file.size() - written))
+        reason += "; the file could not be cut back to its old end: " + file.errorString();
+    return false;
+}
+
+qint64 SystemFileWriter::write(QFileDevice& file, QByteArrayView bytes, QString& reason)
+{
+    // The file reports a short write without a reason; the next write of the rest fails with it.
+    qint64 written = 0;
+    while (written < bytes.size()) {
+        const qint64 n = file.write(bytes.data() + written, bytes.size() - written);
+        if (n <= 0) {
+            reason = file.errorString();
+            break;
+        }
+        written += n;
+    }
+    return written;
+}
+
+FileWriter& fileWriterOr(FileWriter* writer)
+{
+    static SystemFileWriter system;
+    return writer ? *writer : system;
+}

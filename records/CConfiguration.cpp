@@ -202,8 +202,12 @@ bool CConfiguration::setRegistryValues()
     if (key.Open(HKEY_CURRENT_USER, InstrumentKeyPath, KEY_ALL_ACCESS) != ERROR_SUCCESS) {
         // A fresh installation has no settings key until the first Save: make it and store at once.
         const LONG created = key.Create(HKEY_CURRENT_USER, InstrumentKeyPath, KEY_READ | KEY_WRITE);
-        log.Log(QString::asprintf("INFO: CConfiguration::setRegistryValues: creating the settings key returned %d",
-                                  int(created)));
+        log.Log(created == ERROR_SUCCESS
+                    ? QString("INFO: CConfiguration::setRegistryValues: no settings were stored yet; the settings "
+                              "key was created for them")
+                    : QString::asprintf("INFO: CConfiguration::setRegistryValues: no settings were stored yet, and "
+                                        "the settings key could not be created (error %d)",
+                                        int(created)));
         if (created != ERROR_SUCCESS) {
             if (services.messageBoxes)
                 services.messageBoxes->show("Error: Problem with writing to Registry!", "ERROR!",

@@ -200,10 +200,15 @@ void CPrintPage::PrintBitmap(const QImage& image, int left, int top, int width, 
 {
     if (!painter.isActive() || image.isNull())
         return;
-    // A plain copy of the source pixels, stretched without smoothing.
+    // The whole picture in its own proportions, as large as the rectangle lets it be and centred in it:
+    // stretched to the rectangle's proportions it would be drawn out of shape. A plain copy of the
+    // source pixels, scaled without smoothing.
+    const QSize size = image.size().scaled(width, height, Qt::KeepAspectRatio);
+    const QRect place(left + (width - size.width()) / 2, top + (height - size.height()) / 2, size.width(),
+                      size.height());
     painter.save();
     painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
-    painter.drawImage(QRect(left, top, width, height), image, image.rect());
+    painter.drawImage(place, image, image.rect());
     painter.restore();
 }
 

@@ -57,7 +57,8 @@ public:
     int PrintCell(const PrintItem& position, const QString& text, const QFont& font);
     // A text line whose x is worked out from the text's length, about centred on the page; y + 8.
     int PrintCenteredTitle(const PrintItem& position, const QString& text, const QFont& font);
-    // An image stretched pixel for pixel onto a rectangle given in printer pixels.
+    // An image scaled whole, in its own proportions, into a rectangle given in printer pixels and centred
+    // in it.
     void PrintBitmap(const QImage& image, int left, int top, int width, int height);
 
     // One table column: its heading, its width in page units and its entries.

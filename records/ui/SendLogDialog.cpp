@@ -5,6 +5,7 @@
 #include "records/CLogFile.h"
 #include "records/CZipFile.h"
 
+#include <QApplication>
 #include <QButtonGroup>
 #include <QDeadlineTimer>
 #include <QGroupBox>
@@ -99,8 +100,20 @@ void SendLogDialog::OnSave()
 void SendLogDialog::showStatusText(const QString& text)
 {
     status->setText(text);
-    // The thread waits for the worker without going back to the event loop: paint now.
-    status->repaint();
+    // The thread waits for the worker without going back to the event loop, so nothing is painted
+    // unless it is painted here. The save dialog has just closed: what it covered of this dialog and of
+    // the other windows would keep its picture until the packing ends. Every window is painted whole,
+    // at each turn of the status text, because the window manager takes the closed dialog's frame off
+    // the screen in its own time, perhaps only after the first of these paints.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (!window->isVisible())
+            continue;
+        // A window's repaint leaves out the children that paint all of their own area (the schematic):
+        // those are painted with it only when they are marked too.
+        for (QWidget* child : window->findChildren<QWidget*>())
+            child->update();
+        window->repaint();
+    }
 }
 
 void SendLogDialog::waitPass(const CZipFile& job)

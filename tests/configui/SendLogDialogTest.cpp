@@ -1,6 +1,7 @@
 // The Send Log File to Support dialog over a temporary log folder of four files: the captions of the
 // older files, Save with the mail to support, Cancel keeping the choices, a failed pack shown in a box
-// modal to the dialog with no mail, and the status text during and after the pack.
+// modal to the dialog with no mail, the status text during and after the pack, and the windows painted
+// again while the pack is waited for.
 #include "ConfigUiSupport.h"
 
 #include "records/CConfiguration.h"
@@ -12,6 +13,7 @@
 #include "support/Recorded.h"
 
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
@@ -130,6 +132,51 @@ TEST_F(SendLogDialogTest, AFailedPackIsShownOverTheDialogAndOpensNoMail)
     EXPECT_FALSE(QFileInfo::exists(target));
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_TRUE(dialog.saveButton()->isEnabled());
+}
+
+// Counts the paints a widget gets while a condition holds.
+struct PaintCounter : QObject {
+    PaintCounter(QWidget* widget, std::function<bool()> counting) : counting(std::move(counting))
+    {
+        widget->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint && counting())
+            ++paints;
+        return false;
+    }
+    std::function<bool()> counting;
+    int paints = 0;
+};
+
+TEST_F(SendLogDialogTest, TheWindowsArePaintedAgainBeforeThePackingWait)
+{
+    // Another window of the program, whose inside is a child that paints all of its own area, as the
+    // schematic does in the main window.
+    QWidget other;
+    other.resize(300, 200);
+    auto* inside = new QWidget(&other);
+    inside->setAttribute(Qt::WA_OpaquePaintEvent);
+    inside->setGeometry(0, 0, 300, 200);
+    other.show();
+    showActive(dialog);
+    clickRadio(dialog.fileButton(1));
+    QCoreApplication::processEvents();
+
+    // The save dialog covered these windows; from its answer until Save is done the thread does not go
+    // back to the event loop, so only what the sender paints itself reaches the screen.
+    bool answered = false;
+    auto packing = [&] { return answered && !dialog.saveButton()->isEnabled(); };
+    PaintCounter insideOther(inside, packing);
+    PaintCounter radio(dialog.fileButton(2), packing);
+    const QString target = env.root() + "/out/Vexa2026-06-14.zip";
+    env.fileDialogs.nextResult(target, [&] { answered = true; });
+    QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+
+    ASSERT_TRUE(QFileInfo::exists(target));
+    EXPECT_GT(insideOther.paints, 0) << "the other window was not painted during the packing";
+    EXPECT_GT(radio.paints, 0) << "the dialog was not painted during the packing";
 }
 
 TEST_F(SendLogDialogTest, Screenshot)

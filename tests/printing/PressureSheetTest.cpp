@@ -96,12 +96,13 @@ TEST_F(PressureSheet, TwoPumpReportPrintsTheLogoTheHeadAndBothColumns)
     expectTexts(page, joined(sheetHead(rig, report.title, report.summary, report.serialNumber),
                              interleaved(pumpColumn("Pump 1", "passed", 471, 452, 19, 50, 20),
                                          pumpColumn("Pump 2", "failed", 468, 470, -2, 50, 130))));
-    // The logo comes first, in printer pixels whatever the scale.
+    // The logo comes first, in printer pixels whatever the scale: whole, in its own proportions, in the
+    // rectangle (2000, 100), 1000 x 300.
     ASSERT_FALSE(page.drawn.empty());
     EXPECT_EQ(page.drawn.front().kind, PageRecord::Image);
     const std::vector<PageRecord::Drawn> images = page.of(PageRecord::Image);
     ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images[0].rect, QRectF(2000, 100, 1000, 300));
+    EXPECT_EQ(images[0].rect, QRectF(2014, 100, 971, 300));
     EXPECT_EQ(images[0].source, QRectF(0, 0, 149, 46));
     EXPECT_FALSE(images[0].smooth);
     EXPECT_EQ(images[0].image.convertToFormat(QImage::Format_RGB32),
@@ -257,6 +258,11 @@ TEST_F(PressureSheet, ResultsSheetAsAPdfFile)
     ASSERT_GE(fields.size(), 5);
     EXPECT_EQ(fields[3], "149");
     EXPECT_EQ(fields[4], "46");
+    // In its own proportions: as many of its pixels to the inch across as down (92 at 300 printer pixels
+    // high for 46 of its own).
+    ASSERT_GE(fields.size(), 14);
+    EXPECT_EQ(fields[12], "92") << images[2].toStdString();
+    EXPECT_EQ(fields[13], "92") << images[2].toStdString();
     renderIntoBuildFolder(pdf, "printing-pressure-test-sheet");
 }
 

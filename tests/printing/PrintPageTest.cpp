@@ -199,21 +199,42 @@ TEST_F(PrintPage, HeaderCellIsGreyWithWhiteTextAndACellIsOutlinedBlackOnWhite)
     EXPECT_EQ(grey2->brush.color(), grey);
 }
 
-TEST_F(PrintPage, TheBitmapIsStretchedUnsmoothedOntoPrinterPixels)
+TEST_F(PrintPage, TheBitmapFitsItsRectangleWholeInItsOwnProportions)
 {
-    auto page = begunPage();
     const QImage logo = CPressureTestDatasheet::logo();
     ASSERT_FALSE(logo.isNull());
     EXPECT_EQ(logo.size(), QSize(149, 46));
     EXPECT_FALSE(logo.hasAlphaChannel()); // a 24-bit picture
-    page->PrintBitmap(logo, 2000, 100, 1000, 300);
-    ASSERT_TRUE(page->EndDocument());
-    const std::vector<PageRecord::Drawn> images = record().of(PageRecord::Image);
-    ASSERT_EQ(images.size(), 1u);
-    EXPECT_EQ(images[0].rect, QRectF(2000, 100, 1000, 300));
-    EXPECT_EQ(images[0].source, QRectF(0, 0, 149, 46));
-    EXPECT_FALSE(images[0].smooth);
-    EXPECT_EQ(images[0].image.convertToFormat(QImage::Format_RGB32), logo.convertToFormat(QImage::Format_RGB32));
+
+    // Printer pixels, the rectangle of the pressure-test sheet's logo: (2000, 100), 1000 x 300.
+    struct Case {
+        const char* name;
+        QImage image;
+        QRectF drawn; // scaled by the side that fills first, centred on the other
+    };
+    QImage tall(20, 80, QImage::Format_RGB32);
+    tall.fill(Qt::darkBlue);
+    QImage wide(400, 10, QImage::Format_RGB32);
+    wide.fill(Qt::darkCyan);
+    const Case cases[] = {
+        // 300 / 46 times: 971 x 300, with 29 pixels to spare across.
+        {"the logo", logo, QRectF(2014, 100, 971, 300)},
+        {"a tall picture", tall, QRectF(2462, 100, 75, 300)},
+        {"a wide picture", wide, QRectF(2000, 237, 1000, 25)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto page = begunPage();
+        page->PrintBitmap(c.image, 2000, 100, 1000, 300);
+        ASSERT_TRUE(page->EndDocument());
+        const std::vector<PageRecord::Drawn> images = record().of(PageRecord::Image);
+        ASSERT_EQ(images.size(), 1u);
+        EXPECT_EQ(images[0].rect, c.drawn);
+        // All of the picture, none of it cut off, as a plain copy of its pixels.
+        EXPECT_EQ(images[0].source, QRectF(QPointF(0, 0), QSizeF(c.image.size())));
+        EXPECT_FALSE(images[0].smooth);
+        EXPECT_EQ(images[0].image.convertToFormat(QImage::Format_RGB32), c.image.convertToFormat(QImage::Format_RGB32));
+    }
 }
 
 TEST_F(PrintPage, ACancelledDialogLeavesNoPrinterNoDocumentAndNoBox)

@@ -175,7 +175,10 @@ TEST_F(ConfigurationTest, TheFirstSaveCreatesTheKeyAndStoresEverything)
         "CConfiguration::setRegistryValues: configuration saved! HPLCType:Waters; ChemInstance:2; "
         "ReactorVolume:0,75; PressureUnits:bar; InstrumentLabel:Säule Nord; RefillSpeed:30; KeepJournal:1; "
         "JournalPath:/srv/journal/")));
-    EXPECT_TRUE(logLines.lines.filter("INFO: CConfiguration::setRegistryValues:").size() == 1);
+    // The first save on a fresh installation is no failure, and its INFO line says so in words.
+    EXPECT_EQ(logLines.lines.filter("INFO: CConfiguration::setRegistryValues:"),
+              QStringList {"INFO: CConfiguration::setRegistryValues: no settings were stored yet; the settings key "
+                           "was created for them"});
 
     // What was saved loads back into a new settings object.
     CConfiguration again(env.services, log);
@@ -237,6 +240,9 @@ TEST_F(ConfigurationTest, ASaveWhoseKeyCannotBeMadeStoresNothingAndSaysSo)
     EXPECT_TRUE(configuration.setRegistryValues());
     EXPECT_EQ(env.messageBoxes.shown().at(0).caption, "ERROR!");
     EXPECT_TRUE(logLines.contains("ERROR: CConfiguration::setRegistryValues: Problem with writing to Registry!"));
+    EXPECT_EQ(logLines.lines.filter("INFO: CConfiguration::setRegistryValues:"),
+              QStringList {"INFO: CConfiguration::setRegistryValues: no settings were stored yet, and the settings "
+                           "key could not be created (error 1016)"});
     EXPECT_EQ(stored("HPLCType"), "<no key>");
     EXPECT_EQ(peers.changes, 0);
     EXPECT_TRUE(peers.titles.isEmpty());

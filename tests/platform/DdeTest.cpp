@@ -393,8 +393,14 @@ TEST_F(DdeConversation, AServerThatFloodsCannotKeepTheClientReading)
     EXPECT_FALSE(events.empty()); // the advise data that came in time was handled
     EXPECT_TRUE(std::all_of(events.begin(), events.end(), [](DdeClient::Event e) { return e == DdeClient::Event::AdviseData; }));
 
+    // On a busy machine the server may be too slow to take the acknowledgements back before the
+    // deadline; the client then ends the conversation, as it must with a peer that takes nothing back.
+    // The request below needs one open.
+    if (!client.isConnected()) {
+        ASSERT_TRUE(client.connect("HPCORE1", "CPNOWAIT"));
+    }
+
     // The request's answer never gets through the stream of advise data before its deadline.
-    ASSERT_TRUE(client.isConnected());
     std::optional<QByteArray> data;
     const qint64 held = msHeldBy(server, [&] { data = client.request("ACQSTATUS$"); });
     ASSERT_GE(held, 0) << "the request never returned";

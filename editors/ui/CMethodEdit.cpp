@@ -6,6 +6,7 @@
 #include "editors/MethodEditorValues.h"
 #include "editors/MethodValidation.h"
 #include "editors/NameLists.h"
+#include "editors/NameRule.h"
 #include "editors/TextPrompt.h"
 #include "editors/ui/CEditableListCtrl.h"
 #include "editors/ui/CMethodEditTab0.h"
@@ -397,7 +398,7 @@ void CMethodEdit::OnAdd()
     QString name;
     if (const std::optional<QString> typed = textPrompt.getString("Method Name:", "Add Method Name", this)) {
         name = *typed;
-        const NameRefusal refusal = RefuseMethodName(name);
+        const NameRefusal refusal = RefuseRecordName(RecordKind::Method, name);
         if (refusal.refused()) {
             showBox(refusal.text, refusal.caption);
         } else if (existsCI(listed, name)) {
@@ -476,7 +477,7 @@ void CMethodEdit::OnSaveAs()
         const QString name = *typed;
         if (name.isEmpty())
             continue;
-        const NameRefusal refusal = RefuseMethodName(name);
+        const NameRefusal refusal = RefuseRecordName(RecordKind::Method, name);
         if (refusal.refused()) {
             showBox(refusal.text, refusal.caption);
             continue;

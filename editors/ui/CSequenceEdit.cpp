@@ -43,7 +43,6 @@ const QString SaveQuestionHeader =
 const QString SaveAsHeader =
     QStringLiteral("This Sequence can not be saved. Please, correct the following errors in your submission:\n");
 const QString StoreFailedText = QStringLiteral("Error while saving to registry.");
-const QString EnterNameText = QStringLiteral("Please, enter Sequence name.");
 
 QString quoted(const QString& name)
 {
@@ -292,17 +291,10 @@ void CSequenceEdit::OnCreateSequence()
 
 bool CSequenceEdit::acceptsNewName(const QString& name)
 {
-    if (name.isEmpty()) {
-        box(EnterNameText, "Warning");
-        return false;
-    }
-    if (!IsValidRecordName(name)) {
-        box("Sequence Name " + quoted(name)
-                + " can not be used. A name may not hold \"\\\" and may have at most 255 characters.",
-            "Error!");
-        return false;
-    }
-    return true;
+    const NameRefusal refusal = RefuseRecordName(RecordKind::Sequence, name);
+    if (refusal.refused())
+        box(refusal.text, refusal.caption);
+    return !refusal.refused();
 }
 
 void CSequenceEdit::OnDeleteSequence()

@@ -4,7 +4,8 @@
 
 namespace {
 
-const QString UnusableNameTail = "\" can not be used. A name may not hold \"\\\" and may have at most 255 characters.";
+const QString UnusableNameTail =
+    "\" can not be used: a name may not hold \"\\\" or be longer than 199 characters. Please, pick another one.";
 
 struct SequenceCommands : SequenceEditorFixture {
     void SetUp() override
@@ -43,7 +44,7 @@ TEST_F(SequenceCommands, CreateAddsAnEmptySequenceAndSelectsIt)
 TEST_F(SequenceCommands, CreateRefusesExistingAndUnusableNames)
 {
     CSequenceEdit& d = open();
-    const QString tooLong(256, QChar('s'));
+    const QString tooLong(200, QChar('s'));
     struct Case {
         QString name;
         QString box;
@@ -51,6 +52,7 @@ TEST_F(SequenceCommands, CreateRefusesExistingAndUnusableNames)
     const Case cases[] = {
         {"alpha", "Error!: Sequence Name \"alpha\" already exist. Please, pick another one."},
         {"", "Warning: Please, enter Sequence name."},
+        {"  ", "Warning: Please, enter Sequence name."},
         {"night\\run", "Error!: Sequence Name \"night\\run" + UnusableNameTail},
         {tooLong, "Error!: Sequence Name \"" + tooLong + UnusableNameTail},
     };

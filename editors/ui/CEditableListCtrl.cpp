@@ -301,7 +301,7 @@ QWidget* CEditableListCtrl::OpenCellEditor(int row, int column)
         opened = combo;
     } else {
         const QString text = format.editor.initialText ? format.editor.initialText(row) : cellText(row, column);
-        auto* edit = new CInPlaceEdit(this, row, column, text, format.alignment);
+        auto* edit = new CInPlaceEdit(this, row, column, text, format.alignment, textLimit);
         edit->setGeometry(place);
         editorCell = edit;
         opened = edit;

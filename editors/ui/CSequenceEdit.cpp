@@ -19,6 +19,7 @@
 #include "records/CMethodRegistry.h"
 #include "records/CSequence.h"
 #include "records/CSequenceRegistry.h"
+#include "records/RecordTextLimit.h"
 
 #include <QGroupBox>
 #include <QHideEvent>
@@ -131,6 +132,8 @@ void CSequenceEdit::OnInitDialog()
                         combo.FillMethodNames(services, configuration, journal);
                     }));
     grid->addColumn("Runs", 100, Qt::AlignHCenter);
+    // The runs are stored as typed, and the store reads no longer text back.
+    grid->setTextLimit(RecordTextMaxLength);
     RefreshLines();
 }
 

@@ -231,23 +231,12 @@ QString CMethodEdit::selectedText() const
     return row < 0 ? QString() : methodListBox->item(row)->text();
 }
 
-namespace {
-// The row whose text equals the name apart from case, or -1.
-int rowEqualTo(const QStringList& names, const QString& name)
-{
-    for (qsizetype i = 0; i < names.size(); ++i)
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-} // namespace
-
 int CMethodEdit::SelectCurrentMethod() const
 {
     const QString name = currentMethod.currentMethodName();
     if (name.isEmpty() || listed.isEmpty())
         return 0;
-    return rowEqualTo(listed, name);
+    return rowEqualCI(listed, name);
 }
 
 void CMethodEdit::SetStatusText(const QString& text)
@@ -330,7 +319,7 @@ bool CMethodEdit::RefreshFromSelection()
         showBox(ErrorText, "Warning");
         ErrorText.clear();
         // Back to the method whose values the pages still hold.
-        selectRow(rowEqualTo(listed, EditedName));
+        selectRow(rowEqualCI(listed, EditedName));
         return false;
     }
     // An edit still open in a grid belongs to the method that goes.

@@ -207,12 +207,14 @@ bool CSequenceEdit::CheckSaveChanges(QString name, bool forced)
     if (!forced && !bModified)
         return true;
     if (name.isEmpty()) {
-        if (selectedRow() < 0) {
+        // With no row selected the lines still belong to the sequence they came from: one deleted
+        // while its changed lines could not be saved is selected no more, and they are not dropped.
+        name = selectedRow() >= 0 ? selectedName() : EditedName;
+        if (name.isEmpty()) {
             // There is nothing to save under.
             bModified = false;
             return true;
         }
-        name = selectedName();
     }
     ErrorText = "Save changes for the sequence " + quoted(name);
     if (!forced && box(ErrorText, "Please, confirm", MbButtons::YesNo, MbAnswer::Yes) == MbAnswer::No) {
@@ -339,7 +341,7 @@ void CSequenceEdit::OnSaveAs()
                 continue;
             CSequenceRegistry(services, configuration, journal).AddSequenceKey(name);
             fillList();
-            selectRow(rowEqualTo(name));
+            selectName(name);
             if (!SaveSequence(name)) {
                 reportSaveFailure(EditedName);
                 continue;
@@ -363,7 +365,7 @@ void CSequenceEdit::OnSaveAs()
         fillList();
         EditedName = name;
         setMessageText("Sequence " + quoted(name) + " replaced.");
-        selectRow(rowEqualTo(name));
+        selectName(name);
     }
 }
 
@@ -539,15 +541,14 @@ void CSequenceEdit::selectRow(int row)
 
 void CSequenceEdit::selectName(const QString& name)
 {
-    selectRow(selectPrefixCI(listedNames(), name));
+    // Only the row of that very name: the grid's lines belong to it, and a Save stores them under the
+    // selected row. With Alpha deleted, a row that merely begins with it (Alpha2) would take them.
+    selectRow(rowEqualTo(name));
 }
 
 int CSequenceEdit::rowEqualTo(const QString& name) const
 {
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text().compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return rowEqualCI(listedNames(), name);
 }
 
 MbAnswer CSequenceEdit::box(const QString& text, const QString& caption, MbButtons buttons, MbAnswer defaultButton)

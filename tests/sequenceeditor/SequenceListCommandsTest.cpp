@@ -169,6 +169,42 @@ TEST_F(SequenceCommands, DeletingTheChangedSequenceAsksToSaveItAgain)
     EXPECT_EQ(lines(), QStringList({"M2|3"}));
 }
 
+// Alpha deleted while its changed lines cannot be saved: the list must not go back to a sequence whose
+// name merely begins with "Alpha", or a Save would store Alpha's lines over it.
+TEST_F(SequenceCommands, DeletingAChangedSequenceWithInvalidLinesSelectsNoOtherSequence)
+{
+    storeSequence("Alpha2", {{"M2", "4"}});
+    CSequenceEdit& d = open();
+    ASSERT_EQ(selected(), "Alpha");
+    typeRuns(0, "0");
+    env.messageBoxes.expect("Delete Sequence \"Alpha\"?", MbAnswer::Ok);
+    env.messageBoxes.expect("Save changes for the sequence \"Alpha\"", MbAnswer::Yes);
+    env.messageBoxes.expect("Runs for method M1 should be a positive number", MbAnswer::Ok);
+    click(d.deleteSequenceButton());
+    EXPECT_EQ(env.messageBoxes.pending(), 0);
+    EXPECT_EQ(listed(), QStringList({"Alpha2", "Beta", "Empty", "Gamma"}));
+    EXPECT_EQ(selected(), "") << "no row is equal to the deleted name";
+    EXPECT_EQ(lines(), QStringList({"M1|0", "M2|1", "F|1"}));
+    EXPECT_EQ(d.EditedName, "Alpha");
+    EXPECT_TRUE(d.bModified);
+
+    // Put right, Save has no name to store under; Alpha2 keeps its own line.
+    typeRuns(0, "6");
+    env.messageBoxes.expect("No Sequence Name selected.", MbAnswer::Ok);
+    click(d.saveButton());
+    EXPECT_EQ(env.messageBoxes.pending(), 0);
+    EXPECT_EQ(stored("Alpha2"), QStringList({"M2|4"}));
+    EXPECT_EQ(stored("Alpha"), QStringList({"<none>"}));
+
+    // The lines still belong to Alpha: Close asks to save them under its name, and Yes stores it again.
+    env.messageBoxes.expect("Save changes for the sequence \"Alpha\"", MbAnswer::Yes);
+    click(d.closeButton());
+    EXPECT_EQ(env.messageBoxes.pending(), 0);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(stored("Alpha"), QStringList({"M1|6", "M2|1", "F|1"}));
+    EXPECT_EQ(stored("Alpha2"), QStringList({"M2|4"}));
+}
+
 TEST_F(SequenceCommands, LoadMakesASequenceCurrentOnlyWhenAllItsMethodsAreStored)
 {
     struct Case {

@@ -319,6 +319,14 @@ QWidget* CEditableListCtrl::cellEditor() const
 
 void CEditableListCtrl::mousePressEvent(QMouseEvent* event)
 {
+    // The operator's click gave the list the focus before the press arrives here. When the focus is
+    // gone again, the control it came from took it back: a settings field whose check on leaving it
+    // warned and returns the focus into the field. The click then ends there, so that the field keeps
+    // the focus and nothing in the list is selected or opened.
+    if (event->spontaneous() && (focusPolicy() & Qt::ClickFocus) && window()->focusWidget() != this) {
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         const int before = focusedRow();
         QTableWidget::mousePressEvent(event);

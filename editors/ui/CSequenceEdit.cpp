@@ -398,8 +398,9 @@ void CSequenceEdit::OnLoad()
         box(verdict.text, verdict.caption);
         return;
     }
-    if (loader.SetDefaultSequence(sequence.SequenceName))
-        hide();
+    // The dialog hides also when the hand-over fails: the status panes and the log tell of it.
+    loader.SetDefaultSequence(sequence.SequenceName);
+    hide();
 }
 
 void CSequenceEdit::OnPrint()

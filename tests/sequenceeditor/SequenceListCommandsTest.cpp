@@ -264,6 +264,18 @@ TEST_F(SequenceCommands, LoadSavesChangedLinesFirstOrRefusesInvalidOnes)
     EXPECT_EQ(stored("Alpha"), QStringList({"M1|8", "M2|1", "F|1"}));
 }
 
+// Making the sequence current can still fail (the main frame logs it and shows "NOT LOADED" in the
+// status panes); the dialog hides all the same.
+TEST_F(SequenceCommands, AFailedHandOverHidesTheDialogToo)
+{
+    CSequenceEdit& d = open();
+    loader.result = false;
+    click(d.loadButton());
+    EXPECT_EQ(loader.loaded, QStringList({"Alpha"}));
+    EXPECT_TRUE(env.messageBoxes.shown().empty());
+    EXPECT_FALSE(d.isVisible());
+}
+
 TEST_F(SequenceCommands, LoadWithNothingSelectedDoesNothing)
 {
     current.SequenceName = "Gone";

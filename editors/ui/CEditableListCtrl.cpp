@@ -16,6 +16,8 @@ constexpr int NarrowestEditableColumn = 5;
 // The editor sits 4 pixels inside the cell's left edge and ends 3 pixels short of its width.
 constexpr int EditorLeftInset = 4;
 constexpr int EditorWidthShortfall = 3;
+// A report list's row is one text line and one pixel.
+constexpr int RowPadding = 1;
 }
 
 CEditableListCtrl::ColumnEditor CEditableListCtrl::ColumnEditor::editBox(std::function<QString(int row)> initialText)
@@ -47,6 +49,11 @@ CEditableListCtrl::CEditableListCtrl(QWidget* parent)
     setWordWrap(false);
     setCornerButtonEnabled(false);
     verticalHeader()->hide();
+    // The style's own rows are nearly twice that tall and would show half the rows the dialogs are
+    // sized for.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(0);
+    fitRowsToFont();
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
@@ -65,6 +72,18 @@ CEditableListCtrl::~CEditableListCtrl()
     // own end to a list that is gone.
     abandonEdit();
     disconnect(model(), nullptr, this, nullptr);
+}
+
+void CEditableListCtrl::fitRowsToFont()
+{
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + RowPadding);
+}
+
+void CEditableListCtrl::changeEvent(QEvent* event)
+{
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowsToFont();
 }
 
 void CEditableListCtrl::abandonEdit()

@@ -107,6 +107,7 @@ signals:
     void gridClicked();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -119,6 +120,8 @@ private:
         ColumnEditor editor;
     };
 
+    // One text line of the list's font and a small margin per row.
+    void fitRowsToFont();
     void selectAndFocus(int row);
     bool ensureRowVisible(int row);
     QTableWidgetItem* cellItem(int row, int column);

@@ -275,6 +275,24 @@ TEST_F(MethodEditorPages, TheChecksDoNotCascadeAndRunOnlyInTheVisibleDialog)
     EXPECT_EQ(env.messageBoxes.pending(), 0);
 }
 
+// A timetable grid's rows are one text line high with a small margin, so the grid shows the eleven
+// rows its size in the dialog is made for, not five of the style's own tall rows.
+TEST_F(MethodEditorPages, TheTimetableGridShowsElevenRows)
+{
+    storeMethod("Ramp", [](CMethod& m) {
+        for (int i = 0; i < 11; ++i) {
+            m.ColumnTimeTT.texts << QString::number(i * 2);
+            m.ColumnTempTT.texts << QString::number(40 + i);
+        }
+    });
+    CMethodEdit& dialog = openActive("Ramp");
+    CEditableListCtrl& g = grid(dialog.columnPage());
+    ASSERT_EQ(g.rowCount(), 11);
+    EXPECT_LE(g.rowHeight(0), g.fontMetrics().height() + 2);
+    EXPECT_LE(g.rowViewportPosition(10) + g.rowHeight(10), g.viewport()->height()) << "the eleventh row is seen whole";
+    saveScreenshot(dialog, "method_editor_timetable_11_rows.png");
+}
+
 TEST_F(MethodEditorPages, ScreenshotsOfThePages)
 {
     seed();

@@ -61,14 +61,25 @@ void CImportExport::OnExport()
     // The hidden dialog is never shown, so there is nothing to hide first.
     if (!services.fileDialogs)
         return;
-    const std::optional<QString> chosen = services.fileDialogs->saveFile("Save As", QString(), "All *.* (*)");
+    // The chooser does not ask before a file is replaced, also not when the default extension makes the
+    // name of one only after it closed: both ways to name a file behave alike.
+    const std::optional<QString> chosen =
+        services.fileDialogs->saveFile("Save As", QString(), "All *.* (*)", ExistingFile::Replace);
     if (!chosen)
         return;
-    QString path = *chosen;
-    // The default extension, when the operator typed none.
-    if (QFileInfo(path).suffix().isEmpty())
-        path += ".exp";
-    ExportToFile(path);
+    ExportToFile(withExportExtension(*chosen));
+}
+
+QString CImportExport::withExportExtension(const QString& path)
+{
+    if (!QFileInfo(path).suffix().isEmpty())
+        return path;
+    // A name typed with a dot but nothing after it ("out.") ends in an empty extension, which the
+    // default one completes: "out.exp", not "out..exp".
+    QString stem = path;
+    while (stem.endsWith(u'.') && !QFileInfo(stem.chopped(1)).fileName().isEmpty())
+        stem.chop(1);
+    return stem + ".exp";
 }
 
 void CImportExport::OnImport()

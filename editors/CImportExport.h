@@ -28,8 +28,11 @@ public:
     CImportExport(const CImportExport&) = delete;
     CImportExport& operator=(const CImportExport&) = delete;
 
-    // Asks for a file name and exports into it; nothing on Cancel.
+    // Asks for a file name and exports into it, replacing a file of that name without a question;
+    // nothing on Cancel.
     void OnExport();
+    // The chosen path with the default extension "exp" when it names none.
+    static QString withExportExtension(const QString& path);
     // Asks for a file and imports it by its extension; nothing on Cancel.
     void OnImport();
 

@@ -11,6 +11,7 @@
 #include "records/CMethodRegistry.h"
 #include "records/CSequence.h"
 #include "records/CSequenceRegistry.h"
+#include "records/RecordTextLimit.h"
 
 #include <QFileInfo>
 #include <QSaveFile>
@@ -40,32 +41,12 @@ QString flag(bool on)
 
 // The reader counts double quotes to find where a value ends, so a text holding one cannot be read
 // back into the same record.
-bool holdsQuote(const QString& text)
-{
-    return text.contains(QLatin1Char('"'));
-}
-
 bool holdsQuote(const QStringList& texts)
 {
     for (const QString& text : texts)
-        if (holdsQuote(text))
+        if (text.contains(QLatin1Char('"')))
             return true;
     return false;
-}
-
-bool holdsQuote(const CMethod& m)
-{
-    for (const QString* text : {&m.MethodName, &m.ColumnT, &m.ColumnD, &m.ReactorT, &m.ReactorV, &m.Reagent1D,
-                                &m.Reagent2D, &m.Runtime, &m.EquilTime, &m.Pump1Flow, &m.Pump2Flow})
-        if (holdsQuote(*text))
-            return true;
-    return holdsQuote(m.Pump1FlowTT.texts) || holdsQuote(m.Pump2FlowTT.texts) || holdsQuote(m.PumpTimeTT.texts)
-           || holdsQuote(m.ColumnTempTT.texts) || holdsQuote(m.ColumnTimeTT.texts);
-}
-
-bool holdsQuote(const CSequence& s)
-{
-    return holdsQuote(s.SequenceName) || holdsQuote(s.MethodNames) || holdsQuote(s.RepeatTexts);
 }
 } // namespace
 
@@ -80,14 +61,25 @@ void CImportExport::OnExport()
     // The hidden dialog is never shown, so there is nothing to hide first.
     if (!services.fileDialogs)
         return;
-    const std::optional<QString> chosen = services.fileDialogs->saveFile("Save As", QString(), "All *.* (*)");
+    // The chooser does not ask before a file is replaced, also not when the default extension makes the
+    // name of one only after it closed: both ways to name a file behave alike.
+    const std::optional<QString> chosen =
+        services.fileDialogs->saveFile("Save As", QString(), "All *.* (*)", ExistingFile::Replace);
     if (!chosen)
         return;
-    QString path = *chosen;
-    // The default extension, when the operator typed none.
-    if (QFileInfo(path).suffix().isEmpty())
-        path += ".exp";
-    ExportToFile(path);
+    ExportToFile(withExportExtension(*chosen));
+}
+
+QString CImportExport::withExportExtension(const QString& path)
+{
+    if (!QFileInfo(path).suffix().isEmpty())
+        return path;
+    // A name typed with a dot but nothing after it ("out.") ends in an empty extension, which the
+    // default one completes: "out.exp", not "out..exp".
+    QString stem = path;
+    while (stem.endsWith(u'.') && !QFileInfo(stem.chopped(1)).fileName().isEmpty())
+        stem.chop(1);
+    return stem + ".exp";
 }
 
 void CImportExport::OnImport()
@@ -165,7 +157,7 @@ void CImportExport::collectExport(ExportText& text)
             log.Log("ImportExport: Export: method " + name + " could not be loaded, not exported");
             continue;
         }
-        if (holdsQuote(method)) {
+        if (holdsQuote(RecordTexts(method))) {
             log.Log("ImportExport: Export: method " + name + " holds a double quote, not exported");
             text.leftOut << "Method: " + shownName(name);
             continue;
@@ -182,7 +174,7 @@ void CImportExport::collectExport(ExportText& text)
             log.Log("ImportExport: Export: sequence " + name + " could not be loaded, not exported");
             continue;
         }
-        if (holdsQuote(sequence)) {
+        if (holdsQuote(RecordTexts(sequence))) {
             log.Log("ImportExport: Export: sequence " + name + " holds a double quote, not exported");
             text.leftOut << "Sequence: " + shownName(name);
             continue;
@@ -234,53 +226,74 @@ void CImportExport::showExportFailure(const QString& path, const QString& reason
                                     MbButtons::Ok, MbAnswer::Ok, MbIcon::Error);
 }
 
-void CImportExport::storeMethod(const CMethod& method, QStringList& refused)
+bool CImportExport::acceptRecord(const QString& kind, const QString& name, const QStringList& texts,
+                                 const QString& unequalLists, Refusals& refused)
 {
-    const QString& name = method.MethodName;
+    const QString named = (kind == u"method" ? "Method: " : "Sequence: ") + shownName(name);
     // The name becomes a registry key name.
     if (!IsValidRecordName(name)) {
-        log.Log("ImportExport: Import: method name refused: " + name);
-        refused << "Method: " + shownName(name);
-        return;
+        log.Log("ImportExport: Import: " + kind + " name refused: " + name);
+        refused.names << named;
+        return false;
     }
+    // The store keeps no text it could not read back.
+    if (HoldsOverlongText(texts)) {
+        log.Log("ImportExport: Import: " + kind + " " + name
+                + QString::asprintf(" holds a text longer than %d characters, not stored", RecordTextMaxLength));
+        refused.longTexts << named;
+        return false;
+    }
+    if (!unequalLists.isEmpty()) {
+        log.Log("ImportExport: Import: " + kind + " " + name + " has " + unequalLists + ", not stored");
+        refused.unequalLists << named;
+        return false;
+    }
+    return true;
+}
+
+void CImportExport::storeMethod(const CMethod& method, Refusals& refused)
+{
     // The store takes a table's rows by position; a hand-edited file can give columns of different
     // lengths, whose rows would not belong together.
     const qsizetype pumpRows = method.PumpTimeTT.texts.size();
-    if (method.Pump1FlowTT.texts.size() != pumpRows || method.Pump2FlowTT.texts.size() != pumpRows
-        || method.ColumnTempTT.texts.size() != method.ColumnTimeTT.texts.size()) {
-        log.Log("ImportExport: Import: method " + name + " has timetable columns of unequal length, not stored");
+    const bool unequal = method.Pump1FlowTT.texts.size() != pumpRows || method.Pump2FlowTT.texts.size() != pumpRows
+                         || method.ColumnTempTT.texts.size() != method.ColumnTimeTT.texts.size();
+    if (!acceptRecord("method", method.MethodName, RecordTexts(method),
+                      unequal ? "timetable columns of unequal length" : QString(), refused))
         return;
-    }
-    CMethodRegistry store(services, configuration, journal);
-    if (!store.StoreMethodRecord(method))
-        log.Log("ImportExport: Import: method " + name + " could not be stored");
+    if (!CMethodRegistry(services, configuration, journal).StoreMethodRecord(method))
+        log.Log("ImportExport: Import: method " + method.MethodName + " could not be stored");
 }
 
-void CImportExport::storeSequence(const CSequence& sequence, QStringList& refused)
+void CImportExport::storeSequence(const CSequence& sequence, Refusals& refused)
 {
-    const QString& name = sequence.SequenceName;
-    if (!IsValidRecordName(name)) {
-        log.Log("ImportExport: Import: sequence name refused: " + name);
-        refused << "Sequence: " + shownName(name);
+    const bool unequal = sequence.MethodNames.size() != sequence.RepeatTexts.size();
+    if (!acceptRecord("sequence", sequence.SequenceName, RecordTexts(sequence),
+                      unequal ? "lists of unequal length" : QString(), refused))
         return;
-    }
-    if (sequence.MethodNames.size() != sequence.RepeatTexts.size()) {
-        log.Log("ImportExport: Import: sequence " + name + " has lists of unequal length, not stored");
-        return;
-    }
-    CSequenceRegistry store(services, configuration, journal);
-    if (!store.StoreSequenceRecord(sequence))
-        log.Log("ImportExport: Import: sequence " + name + " could not be stored");
+    if (!CSequenceRegistry(services, configuration, journal).StoreSequenceRecord(sequence))
+        log.Log("ImportExport: Import: sequence " + sequence.SequenceName + " could not be stored");
 }
 
-void CImportExport::showRefusedNames(const QStringList& refused)
+void CImportExport::showRefusals(const Refusals& refused)
 {
-    if (refused.isEmpty() || !services.messageBoxes)
+    const std::pair<QString, const QStringList*> reasons[] = {
+        {"These names cannot be used for a method or a sequence:", &refused.names},
+        {QString::asprintf("These records hold a text longer than %d characters:", RecordTextMaxLength),
+         &refused.longTexts},
+        {"These records hold timetable columns or sequence lines of unequal length:", &refused.unequalLists},
+    };
+    QString text = "Some records were not imported.";
+    bool any = false;
+    for (const auto& [header, names] : reasons) {
+        if (names->isEmpty())
+            continue;
+        text += "\n\n" + header + "\n" + names->join('\n');
+        any = true;
+    }
+    if (!any || !services.messageBoxes)
         return;
-    services.messageBoxes->show("These names cannot be used for a method or a sequence, and their records were "
-                                "not imported:\n"
-                                    + refused.join('\n'),
-                                "Warning", MbButtons::Ok, MbAnswer::Ok, MbIcon::Warning);
+    services.messageBoxes->show(text, "Warning", MbButtons::Ok, MbAnswer::Ok, MbIcon::Warning);
 }
 
 QString CImportExport::shownName(const QString& name)

@@ -28,8 +28,11 @@ public:
     CImportExport(const CImportExport&) = delete;
     CImportExport& operator=(const CImportExport&) = delete;
 
-    // Asks for a file name and exports into it; nothing on Cancel.
+    // Asks for a file name and exports into it, replacing a file of that name without a question;
+    // nothing on Cancel.
     void OnExport();
+    // The chosen path with the default extension "exp" when it names none.
+    static QString withExportExtension(const QString& path);
     // Asks for a file and imports it by its extension; nothing on Cancel.
     void OnImport();
 
@@ -41,7 +44,8 @@ public:
     static QString FormatSequenceElement(const CSequence& sequence);
 
     // Read a file and store every whole record it holds; always true. A file that cannot be opened
-    // gives a log line only; names that cannot be stored are logged and named in one box at the end.
+    // gives a log line only; records refused for their name, a text too long to be read back or lists
+    // of unequal length are logged and named in one box at the end.
     bool ImportExpFile(const QString& path);
     bool ImportSavFile(const QString& path);
 
@@ -67,10 +71,23 @@ private:
     void collectExport(ExportText& text);
     void showExportFailure(const QString& path, const QString& reason);
 
-    // Both importers store through these: the name rule, the equal lists, then the store.
-    void storeMethod(const CMethod& method, QStringList& refused);
-    void storeSequence(const CSequence& sequence, QStringList& refused);
-    void showRefusedNames(const QStringList& refused);
+    // The records an import refused, "Method: name" or "Sequence: name" each, by the reason.
+    struct Refusals {
+        QStringList names;        // the name breaks the name rule
+        QStringList longTexts;    // a text is longer than the stores read back
+        QStringList unequalLists; // a timetable's columns or a sequence's lists differ in length
+    };
+    // Both importers store through these: the name rule, the length of the texts, the equal lists,
+    // then the store.
+    void storeMethod(const CMethod& method, Refusals& refused);
+    void storeSequence(const CSequence& sequence, Refusals& refused);
+    // One box that names every refused record under its reason; nothing when none was refused.
+    void showRefusals(const Refusals& refused);
+    // The checks both stores share, for a record of `kind` ("method" or "sequence"): true when it may be
+    // stored; otherwise it is logged and named under its reason. `unequalLists` describes the record's
+    // lists of unequal length, or is empty when they are equal.
+    bool acceptRecord(const QString& kind, const QString& name, const QStringList& texts, const QString& unequalLists,
+                      Refusals& refused);
     void logOpenError(const QString& path);
     // A record's name in a box or a log line; an empty one would read as nothing at all.
     static QString shownName(const QString& name);

@@ -240,7 +240,7 @@ bool CImportExport::ImportExpFile(const QString& path)
     State state = State::Top;
     CMethod method;
     CSequence sequence;
-    QStringList refused;
+    Refusals refused;
     // A record whose closing line does not come is dropped whole, never stored under its name with
     // what follows it.
     auto dropPending = [&](const char* why) {
@@ -319,7 +319,7 @@ bool CImportExport::ImportExpFile(const QString& path)
         }
     }
     dropPending(" dropped: it has no closing line");
-    showRefusedNames(refused);
+    showRefusals(refused);
     return true;
 }
 
@@ -385,7 +385,7 @@ bool CImportExport::ImportSavFile(const QString& path)
     bool skipping = false;
     CMethod method;
     CSequence sequence;
-    QStringList refused;
+    Refusals refused;
 
     QByteArray bytes;
     for (;;) {
@@ -438,6 +438,6 @@ bool CImportExport::ImportSavFile(const QString& path)
         storeMethod(method, refused);
     if (!sequence.SequenceName.isEmpty())
         storeSequence(sequence, refused);
-    showRefusedNames(refused);
+    showRefusals(refused);
     return true;
 }

@@ -25,10 +25,6 @@ enum class MethodField : int {
 };
 inline constexpr int MethodFieldCount = 10;
 
-// The longest setting or cell text the editor takes: the store reads texts back with room for 200
-// characters including the terminating null, so a longer text would be saved but never read again.
-inline constexpr int MethodTextMaxLength = 199;
-
 // The record's text member that holds the field.
 QString CMethod::* methodFieldMember(MethodField field);
 

@@ -1,7 +1,6 @@
 // The method editor's checks.
 #include "editors/MethodValidation.h"
 
-#include "editors/NameRule.h"
 #include "editors/NumberReading.h"
 #include "records/CConfiguration.h"
 
@@ -195,15 +194,4 @@ QString CheckOnLeaving(MethodField field, const QString& text, const CConfigurat
     default:
         return {};
     }
-}
-
-NameRefusal RefuseMethodName(const QString& name)
-{
-    if (name.trimmed().isEmpty())
-        return {"Please, enter Method name.", "Warning"};
-    if (!IsValidRecordName(name))
-        return {"Method Name \"" + name
-                    + "\" can not be used: a name may not hold \"\\\" or be longer than 255 characters. Please, pick another one.",
-                "Error"};
-    return {};
 }

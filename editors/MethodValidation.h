@@ -1,6 +1,5 @@
-// The method editor's checks: the whole method before it is saved, one setting field when the operator
-// leaves it, and the names the editor refuses for a new method. The numbers are read with the decimal
-// separator of the settings.
+// The method editor's checks: the whole method before it is saved and one setting field when the
+// operator leaves it. The numbers are read with the decimal separator of the settings.
 #pragma once
 
 #include "editors/MethodEditorValues.h"
@@ -19,13 +18,3 @@ bool IsCheckedOnLeaving(MethodField field);
 // The first failed check of the field's text, or empty when it passes. An empty flow field passes
 // here (the whole check on saving requires it).
 QString CheckOnLeaving(MethodField field, const QString& text, const CConfiguration& settings);
-
-// Why a name typed for a new method cannot be used: the box to show, or an empty text when it can.
-struct NameRefusal {
-    QString text;
-    QString caption;
-    bool refused() const { return !text.isEmpty(); }
-};
-// Refuses a name that is empty or only blanks, and one that is no valid record name (it becomes a
-// registry key name).
-NameRefusal RefuseMethodName(const QString& name);

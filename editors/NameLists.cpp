@@ -10,11 +10,18 @@ bool existsCI(const QStringList& names, const QString& name)
     return names.contains(name, Qt::CaseInsensitive);
 }
 
-int selectPrefixCI(const QStringList& names, const QString& name)
+int rowEqualCI(const QStringList& names, const QString& name)
 {
     for (qsizetype i = 0; i < names.size(); ++i)
         if (names[i].compare(name, Qt::CaseInsensitive) == 0)
             return int(i);
+    return -1;
+}
+
+int selectPrefixCI(const QStringList& names, const QString& name)
+{
+    if (const int row = rowEqualCI(names, name); row >= 0)
+        return row;
     for (qsizetype i = 0; i < names.size(); ++i)
         if (names[i].startsWith(name, Qt::CaseInsensitive))
             return int(i);

@@ -9,6 +9,9 @@
 // True when a name of the list equals `name` apart from case.
 bool existsCI(const QStringList& names, const QString& name);
 
+// The first row, in list order, equal to `name` apart from case; -1 when none is.
+int rowEqualCI(const QStringList& names, const QString& name);
+
 // The row to select for `name`: the first row, in list order, equal to it apart from case; failing
 // that, the first row that begins with it apart from case; -1 when none does. The exact match comes
 // first so that "M1" selects "M1" and not an "M10" listed before it.

@@ -4,13 +4,18 @@
 #include <QString>
 #include <optional>
 
+// What the save chooser does when the operator picks a file that exists: ask whether to replace it, or
+// take it without a question (the caller replaces it).
+enum class ExistingFile { Ask, Replace };
+
 class FileDialogService {
 public:
     virtual ~FileDialogService() = default;
     // `filter` uses Qt's notation, for example "Export files (*.exp);;All files (*)". An empty result
     // means the operator cancelled.
     virtual std::optional<QString> openFile(const QString& caption, const QString& directory, const QString& filter) = 0;
-    virtual std::optional<QString> saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) = 0;
+    virtual std::optional<QString> saveFile(const QString& caption, const QString& suggestedPath, const QString& filter,
+                                            ExistingFile existing = ExistingFile::Ask) = 0;
     virtual std::optional<QString> chooseFolder(const QString& caption, const QString& directory) = 0;
 };
 

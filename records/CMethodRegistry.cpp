@@ -5,6 +5,7 @@
 #include "records/CConfiguration.h"
 #include "records/CDataIntegrityJournal.h"
 #include "records/CMethod.h"
+#include "records/RecordTextLimit.h"
 #include "records/RegistryHelpers.h"
 
 #include <algorithm>
@@ -197,7 +198,8 @@ LONG CMethodRegistry::writeRecord(RegKey& methodKey, const CMethod& record)
 
 bool CMethodRegistry::StoreMethodRecord(const CMethod& record)
 {
-    if (CheckKeyName(record.MethodName) != ERROR_SUCCESS)
+    // A text the load could not read back would come back empty, and the next save would lose it.
+    if (CheckKeyName(record.MethodName) != ERROR_SUCCESS || HoldsOverlongText(RecordTexts(record)))
         return false;
     const LONG rc = replaceKeyWhole(*this, MethodsKeyPath + "\\" + record.MethodName,
                                     [&](RegKey& methodKey) { return writeRecord(methodKey, record); });

@@ -35,7 +35,8 @@ public:
     // Fills the record named by its MethodName; false (and the record reset) when it cannot be opened.
     bool LoadMethodRecord(CMethod& record);
     // Replaces the stored method by the record in one transaction and journals it; on any failure the
-    // old method is left whole, the result is false and nothing is journaled.
+    // old method is left whole, the result is false and nothing is journaled. A record that holds a text
+    // longer than RecordTextMaxLength characters, its name included, is refused the same way.
     bool StoreMethodRecord(const CMethod& record);
     // True when a method of that name can be opened.
     bool MethodExists(const QString& name);

@@ -5,6 +5,7 @@
 #include "records/CConfiguration.h"
 #include "records/CDataIntegrityJournal.h"
 #include "records/CSequence.h"
+#include "records/RecordTextLimit.h"
 #include "records/RegistryHelpers.h"
 
 CSequenceRegistry::CSequenceRegistry(const PlatformServices& services, const CConfiguration& configuration,
@@ -107,7 +108,9 @@ LONG CSequenceRegistry::writeLines(RegKey& sequenceKey, const CSequence& record)
 
 bool CSequenceRegistry::StoreSequenceRecord(const CSequence& record)
 {
-    if (CheckKeyName(record.SequenceName) != ERROR_SUCCESS)
+    // A line whose method name or runs the load could not read back would come back empty, and the
+    // next save would lose it.
+    if (CheckKeyName(record.SequenceName) != ERROR_SUCCESS || HoldsOverlongText(RecordTexts(record)))
         return false;
     const LONG rc = replaceKeyWhole(*this, SequencesKeyPath + "\\" + record.SequenceName,
                                     [&](RegKey& sequenceKey) { return writeLines(sequenceKey, record); });

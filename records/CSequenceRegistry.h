@@ -33,7 +33,8 @@ public:
     // opened.
     bool LoadSequenceRecord(CSequence& record);
     // Replaces the stored sequence by the record in one transaction and journals it; on any failure the
-    // old sequence is left whole, the result is false and nothing is journaled.
+    // old sequence is left whole, the result is false and nothing is journaled. A record that holds a text
+    // longer than RecordTextMaxLength characters, its name included, is refused the same way.
     bool StoreSequenceRecord(const CSequence& record);
 
     QString SequencesKeyPath;

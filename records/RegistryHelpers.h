@@ -3,13 +3,15 @@
 #pragma once
 
 #include "platform/RegKey.h"
+#include "records/RecordTextLimit.h"
 
 #include <QString>
 #include <QStringList>
 
 #include <functional>
 
-inline constexpr ULONG RegistryTextRoom = 200;
+// The longest record text and its terminating null.
+inline constexpr ULONG RegistryTextRoom = RecordTextMaxLength + 1;
 
 // True and `value` set when the text was read; a longer text, another type or a missing value is not
 // read and leaves `value` as it was.

@@ -76,6 +76,11 @@ QWidget* QtDialogFactory::dialog(HiddenDialog which) const
 void QtDialogFactory::showDialog(HiddenDialog which)
 {
     if (QWidget* shown = dialog(which)) {
+        // A dialog centres itself over its parent at every showing unless it counts as placed; centred
+        // again, it would also come back lower by the height of its title bar on a window manager that
+        // puts the frame where the dialog's client area was. A hidden dialog keeps its place instead.
+        if (!shownBefore.insert(which).second)
+            shown->setAttribute(Qt::WA_Moved);
         shown->show();
         shown->raise();
         shown->activateWindow();

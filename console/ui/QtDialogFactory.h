@@ -1,5 +1,6 @@
 // The widgets of the program's hidden dialogs: each created hidden as a child of the main window when
-// start-up asks for it, shown by the menu commands, and destroyed with the main window. A dialog whose
+// start-up asks for it, shown by the menu commands (the first time centred over the main window, then
+// where it was when it was hidden), and destroyed with the main window. A dialog whose
 // widget this program does not have yet is not created, and showing it does nothing; a new one gets its
 // case in createDialog.
 #pragma once
@@ -14,6 +15,7 @@
 #include <QPointer>
 #include <QWidget>
 #include <map>
+#include <set>
 
 class CZKV7100App;
 
@@ -42,6 +44,8 @@ private:
     QtTextPrompt textPrompt;
     QPointer<QWidget> parent;
     std::map<HiddenDialog, QPointer<QWidget>> dialogs;
+    // The dialogs shown at least once: they open again where they were.
+    std::set<HiddenDialog> shownBefore;
     QPointer<DiagnosticsDialog> diagnosticsDialog;
     QPointer<ErrorListDialog> errorList;
     QPointer<PressureTestResultsDialog> pressureTestResults;

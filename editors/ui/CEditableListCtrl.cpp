@@ -16,6 +16,8 @@ constexpr int NarrowestEditableColumn = 5;
 // The editor sits 4 pixels inside the cell's left edge and ends 3 pixels short of its width.
 constexpr int EditorLeftInset = 4;
 constexpr int EditorWidthShortfall = 3;
+// A report list's row is one text line and one pixel.
+constexpr int RowPadding = 1;
 }
 
 CEditableListCtrl::ColumnEditor CEditableListCtrl::ColumnEditor::editBox(std::function<QString(int row)> initialText)
@@ -47,6 +49,11 @@ CEditableListCtrl::CEditableListCtrl(QWidget* parent)
     setWordWrap(false);
     setCornerButtonEnabled(false);
     verticalHeader()->hide();
+    // The style's own rows are nearly twice that tall and would show half the rows the dialogs are
+    // sized for.
+    verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    verticalHeader()->setMinimumSectionSize(0);
+    fitRowsToFont();
     horizontalHeader()->setSectionsClickable(false);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setStretchLastSection(false);
@@ -65,6 +72,18 @@ CEditableListCtrl::~CEditableListCtrl()
     // own end to a list that is gone.
     abandonEdit();
     disconnect(model(), nullptr, this, nullptr);
+}
+
+void CEditableListCtrl::fitRowsToFont()
+{
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + RowPadding);
+}
+
+void CEditableListCtrl::changeEvent(QEvent* event)
+{
+    QTableWidget::changeEvent(event);
+    if (event->type() == QEvent::FontChange)
+        fitRowsToFont();
 }
 
 void CEditableListCtrl::abandonEdit()
@@ -301,7 +320,7 @@ QWidget* CEditableListCtrl::OpenCellEditor(int row, int column)
         opened = combo;
     } else {
         const QString text = format.editor.initialText ? format.editor.initialText(row) : cellText(row, column);
-        auto* edit = new CInPlaceEdit(this, row, column, text, format.alignment);
+        auto* edit = new CInPlaceEdit(this, row, column, text, format.alignment, textLimit);
         edit->setGeometry(place);
         editorCell = edit;
         opened = edit;
@@ -319,6 +338,14 @@ QWidget* CEditableListCtrl::cellEditor() const
 
 void CEditableListCtrl::mousePressEvent(QMouseEvent* event)
 {
+    // The operator's click gave the list the focus before the press arrives here. When the focus is
+    // gone again, the control it came from took it back: a settings field whose check on leaving it
+    // warned and returns the focus into the field. The click then ends there, so that the field keeps
+    // the focus and nothing in the list is selected or opened.
+    if (event->spontaneous() && (focusPolicy() & Qt::ClickFocus) && window()->focusWidget() != this) {
+        event->accept();
+        return;
+    }
     if (event->button() != Qt::LeftButton) {
         const int before = focusedRow();
         QTableWidget::mousePressEvent(event);

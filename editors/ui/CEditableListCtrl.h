@@ -57,6 +57,8 @@ public:
     // Asked before an editor opens over a cell; false opens nothing. Unset: every cell whose column
     // has an editor.
     void setEditableCells(std::function<bool(int row, int column)> editable);
+    // The longest text the list's edit boxes take, in characters; 0 (the default) sets no limit.
+    void setTextLimit(int characters) { textLimit = characters; }
 
     // Rows. Change them only through these (or QTableWidget's own row calls, which keep the mark too).
     // Appends a row with the given cell texts (missing ones empty); returns its index.
@@ -105,6 +107,7 @@ signals:
     void gridClicked();
 
 protected:
+    void changeEvent(QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
@@ -117,6 +120,8 @@ private:
         ColumnEditor editor;
     };
 
+    // One text line of the list's font and a small margin per row.
+    void fitRowsToFont();
     void selectAndFocus(int row);
     bool ensureRowVisible(int row);
     QTableWidgetItem* cellItem(int row, int column);
@@ -126,6 +131,7 @@ private:
     QList<Column> columns;
     std::function<bool(int row, int column)> editableCells;
     int mark = -1;
+    int textLimit = 0;
     bool leftPressed = false;
     QPointer<QWidget> editor;
     InPlaceCell* editorCell = nullptr; // the same object as `editor`, valid while `editor` is

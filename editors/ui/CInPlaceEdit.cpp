@@ -8,11 +8,14 @@
 #include <QStyleOptionFrame>
 
 CInPlaceEdit::CInPlaceEdit(CEditableListCtrl* list, int item, int subItem, const QString& initialText,
-                           Qt::Alignment alignment)
+                           Qt::Alignment alignment, int maxLength)
     : QLineEdit(list->viewport()), InPlaceCell(list, item, subItem, initialText)
 {
     setFont(list->font());
     setAlignment((alignment & Qt::AlignHorizontal_Mask) | Qt::AlignVCenter);
+    // Before the text: setting the limit puts the text in anew and drops its selection.
+    if (maxLength > 0)
+        setMaxLength(maxLength);
     setText(InitialText);
     selectAll();
     // Pasted text widens the box as typed text does.

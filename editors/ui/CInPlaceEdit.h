@@ -10,9 +10,10 @@
 class CInPlaceEdit : public QLineEdit, public InPlaceCell {
     Q_OBJECT
 public:
-    // A child of the list's viewport, in the list's font, aligned as `alignment` (the column's).
+    // A child of the list's viewport, in the list's font, aligned as `alignment` (the column's), taking
+    // at most `maxLength` characters (0: no limit).
     CInPlaceEdit(CEditableListCtrl* list, int item, int subItem, const QString& initialText,
-                 Qt::Alignment alignment);
+                 Qt::Alignment alignment, int maxLength = 0);
 
 protected:
     bool event(QEvent* event) override;

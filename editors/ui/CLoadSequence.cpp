@@ -79,8 +79,9 @@ void CLoadSequence::OnLoad()
             services.messageBoxes->show({.text = verdict.text, .caption = verdict.caption, .owner = this});
         return;
     }
-    if (loader.SetDefaultSequence(sequence.SequenceName))
-        hide();
+    // The dialog hides also when the hand-over fails: the status panes and the log tell of it.
+    loader.SetDefaultSequence(sequence.SequenceName);
+    hide();
 }
 
 void CLoadSequence::layOut()

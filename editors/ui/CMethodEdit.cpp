@@ -6,6 +6,7 @@
 #include "editors/MethodEditorValues.h"
 #include "editors/MethodValidation.h"
 #include "editors/NameLists.h"
+#include "editors/NameRule.h"
 #include "editors/TextPrompt.h"
 #include "editors/ui/CEditableListCtrl.h"
 #include "editors/ui/CMethodEditTab0.h"
@@ -230,23 +231,12 @@ QString CMethodEdit::selectedText() const
     return row < 0 ? QString() : methodListBox->item(row)->text();
 }
 
-namespace {
-// The row whose text equals the name apart from case, or -1.
-int rowEqualTo(const QStringList& names, const QString& name)
-{
-    for (qsizetype i = 0; i < names.size(); ++i)
-        if (names[i].compare(name, Qt::CaseInsensitive) == 0)
-            return int(i);
-    return -1;
-}
-} // namespace
-
 int CMethodEdit::SelectCurrentMethod() const
 {
     const QString name = currentMethod.currentMethodName();
     if (name.isEmpty() || listed.isEmpty())
         return 0;
-    return rowEqualTo(listed, name);
+    return rowEqualCI(listed, name);
 }
 
 void CMethodEdit::SetStatusText(const QString& text)
@@ -329,7 +319,7 @@ bool CMethodEdit::RefreshFromSelection()
         showBox(ErrorText, "Warning");
         ErrorText.clear();
         // Back to the method whose values the pages still hold.
-        selectRow(rowEqualTo(listed, EditedName));
+        selectRow(rowEqualCI(listed, EditedName));
         return false;
     }
     // An edit still open in a grid belongs to the method that goes.
@@ -397,7 +387,7 @@ void CMethodEdit::OnAdd()
     QString name;
     if (const std::optional<QString> typed = textPrompt.getString("Method Name:", "Add Method Name", this)) {
         name = *typed;
-        const NameRefusal refusal = RefuseMethodName(name);
+        const NameRefusal refusal = RefuseRecordName(RecordKind::Method, name);
         if (refusal.refused()) {
             showBox(refusal.text, refusal.caption);
         } else if (existsCI(listed, name)) {
@@ -476,7 +466,7 @@ void CMethodEdit::OnSaveAs()
         const QString name = *typed;
         if (name.isEmpty())
             continue;
-        const NameRefusal refusal = RefuseMethodName(name);
+        const NameRefusal refusal = RefuseRecordName(RecordKind::Method, name);
         if (refusal.refused()) {
             showBox(refusal.text, refusal.caption);
             continue;

@@ -1,11 +1,10 @@
 // The timetable page of the method editor.
 #include "editors/ui/CMethodEditTab0.h"
 
-#include "editors/MethodEditorValues.h"
 #include "editors/ui/CEditableListCtrl.h"
 #include "platform/ui/DialogUnits.h"
+#include "records/RecordTextLimit.h"
 
-#include <QLineEdit>
 #include <QPushButton>
 
 CMethodEditTab0::CMethodEditTab0(QWidget* parent)
@@ -20,6 +19,8 @@ CMethodEditTab0::CMethodEditTab0(QWidget* parent)
     connect(remove, &QPushButton::clicked, this, &CMethodEditTab0::OnDelete);
     connect(list, &CEditableListCtrl::gridClicked, this, &CMethodEditTab0::OnGridClick);
     connect(list, &CEditableListCtrl::endEdit, this, &CMethodEditTab0::OnEndEdit);
+    // A cell's text is stored with the method, which reads no longer text back.
+    list->setTextLimit(RecordTextMaxLength);
     setTabOrder(add, insert);
     setTabOrder(insert, remove);
     setTabOrder(remove, list);
@@ -79,12 +80,6 @@ void CMethodEditTab0::OnDelete()
 
 void CMethodEditTab0::OnGridClick()
 {
-    // A cell's text is stored with the method and read back with room for a limited length. Setting
-    // the limit puts the text in anew, so the box that just opened gets its whole text selected again.
-    if (auto* edit = qobject_cast<QLineEdit*>(list->cellEditor()); edit && edit->maxLength() != MethodTextMaxLength) {
-        edit->setMaxLength(MethodTextMaxLength);
-        edit->selectAll();
-    }
     bModified = true;
 }
 

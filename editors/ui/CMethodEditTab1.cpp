@@ -5,6 +5,7 @@
 #include "platform/MessageBoxService.h"
 #include "platform/PlatformServices.h"
 #include "platform/ui/DialogUnits.h"
+#include "records/RecordTextLimit.h"
 
 #include <QApplication>
 #include <QFocusEvent>
@@ -48,7 +49,8 @@ CMethodEditTab1::CMethodEditTab1(const PlatformServices& services, const CConfig
 {
     for (int i = 0; i < MethodFieldCount; ++i) {
         auto* edit = new QLineEdit(this);
-        edit->setMaxLength(MethodTextMaxLength);
+        // The store reads no longer text back.
+        edit->setMaxLength(RecordTextMaxLength);
         edit->installEventFilter(this);
         // Only the operator's typing is a change; the texts the editor loads are none.
         connect(edit, &QLineEdit::textEdited, this, [this] {

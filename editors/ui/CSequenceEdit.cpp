@@ -19,6 +19,7 @@
 #include "records/CMethodRegistry.h"
 #include "records/CSequence.h"
 #include "records/CSequenceRegistry.h"
+#include "records/RecordTextLimit.h"
 
 #include <QGroupBox>
 #include <QHideEvent>
@@ -43,7 +44,6 @@ const QString SaveQuestionHeader =
 const QString SaveAsHeader =
     QStringLiteral("This Sequence can not be saved. Please, correct the following errors in your submission:\n");
 const QString StoreFailedText = QStringLiteral("Error while saving to registry.");
-const QString EnterNameText = QStringLiteral("Please, enter Sequence name.");
 
 QString quoted(const QString& name)
 {
@@ -132,6 +132,8 @@ void CSequenceEdit::OnInitDialog()
                         combo.FillMethodNames(services, configuration, journal);
                     }));
     grid->addColumn("Runs", 100, Qt::AlignHCenter);
+    // The runs are stored as typed, and the store reads no longer text back.
+    grid->setTextLimit(RecordTextMaxLength);
     RefreshLines();
 }
 
@@ -205,12 +207,14 @@ bool CSequenceEdit::CheckSaveChanges(QString name, bool forced)
     if (!forced && !bModified)
         return true;
     if (name.isEmpty()) {
-        if (selectedRow() < 0) {
+        // With no row selected the lines still belong to the sequence they came from: one deleted
+        // while its changed lines could not be saved is selected no more, and they are not dropped.
+        name = selectedRow() >= 0 ? selectedName() : EditedName;
+        if (name.isEmpty()) {
             // There is nothing to save under.
             bModified = false;
             return true;
         }
-        name = selectedName();
     }
     ErrorText = "Save changes for the sequence " + quoted(name);
     if (!forced && box(ErrorText, "Please, confirm", MbButtons::YesNo, MbAnswer::Yes) == MbAnswer::No) {
@@ -292,17 +296,10 @@ void CSequenceEdit::OnCreateSequence()
 
 bool CSequenceEdit::acceptsNewName(const QString& name)
 {
-    if (name.isEmpty()) {
-        box(EnterNameText, "Warning");
-        return false;
-    }
-    if (!IsValidRecordName(name)) {
-        box("Sequence Name " + quoted(name)
-                + " can not be used. A name may not hold \"\\\" and may have at most 255 characters.",
-            "Error!");
-        return false;
-    }
-    return true;
+    const NameRefusal refusal = RefuseRecordName(RecordKind::Sequence, name);
+    if (refusal.refused())
+        box(refusal.text, refusal.caption);
+    return !refusal.refused();
 }
 
 void CSequenceEdit::OnDeleteSequence()
@@ -344,7 +341,7 @@ void CSequenceEdit::OnSaveAs()
                 continue;
             CSequenceRegistry(services, configuration, journal).AddSequenceKey(name);
             fillList();
-            selectRow(rowEqualTo(name));
+            selectName(name);
             if (!SaveSequence(name)) {
                 reportSaveFailure(EditedName);
                 continue;
@@ -368,7 +365,7 @@ void CSequenceEdit::OnSaveAs()
         fillList();
         EditedName = name;
         setMessageText("Sequence " + quoted(name) + " replaced.");
-        selectRow(rowEqualTo(name));
+        selectName(name);
     }
 }
 
@@ -401,8 +398,9 @@ void CSequenceEdit::OnLoad()
         box(verdict.text, verdict.caption);
         return;
     }
-    if (loader.SetDefaultSequence(sequence.SequenceName))
-        hide();
+    // The dialog hides also when the hand-over fails: the status panes and the log tell of it.
+    loader.SetDefaultSequence(sequence.SequenceName);
+    hide();
 }
 
 void CSequenceEdit::OnPrint()
@@ -544,15 +542,14 @@ void CSequenceEdit::selectRow(int row)
 
 void CSequenceEdit::selectName(const QString& name)
 {
-    selectRow(selectPrefixCI(listedNames(), name));
+    // Only the row of that very name: the grid's lines belong to it, and a Save stores them under the
+    // selected row. With Alpha deleted, a row that merely begins with it (Alpha2) would take them.
+    selectRow(rowEqualTo(name));
 }
 
 int CSequenceEdit::rowEqualTo(const QString& name) const
 {
-    for (int i = 0; i < list->count(); ++i)
-        if (list->item(i)->text().compare(name, Qt::CaseInsensitive) == 0)
-            return i;
-    return -1;
+    return rowEqualCI(listedNames(), name);
 }
 
 MbAnswer CSequenceEdit::box(const QString& text, const QString& caption, MbButtons buttons, MbAnswer defaultButton)

@@ -105,6 +105,7 @@ private:
     int selectedRow() const;
     QString selectedName() const;
     void selectRow(int row);
+    // Selects the row of that name (case ignored), or no row when it is not listed.
     void selectName(const QString& name);
     int rowEqualTo(const QString& name) const;
     // The name rule's refusal of a new name, in a box; true when the name may be used.

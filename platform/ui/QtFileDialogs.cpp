@@ -17,9 +17,12 @@ std::optional<QString> QtFileDialogs::openFile(const QString& caption, const QSt
     return chosen(QFileDialog::getOpenFileName(parent, caption, directory, filter));
 }
 
-std::optional<QString> QtFileDialogs::saveFile(const QString& caption, const QString& suggestedPath, const QString& filter)
+std::optional<QString> QtFileDialogs::saveFile(const QString& caption, const QString& suggestedPath, const QString& filter,
+                                              ExistingFile existing)
 {
-    return chosen(QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter));
+    const QFileDialog::Options options =
+        existing == ExistingFile::Replace ? QFileDialog::DontConfirmOverwrite : QFileDialog::Options();
+    return chosen(QFileDialog::getSaveFileName(parent, caption, suggestedPath, filter, nullptr, options));
 }
 
 std::optional<QString> QtFileDialogs::chooseFolder(const QString& caption, const QString& directory)

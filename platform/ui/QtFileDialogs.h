@@ -11,7 +11,8 @@ public:
     void setParentWindow(QWidget* window) { parent = window; }
 
     std::optional<QString> openFile(const QString& caption, const QString& directory, const QString& filter) override;
-    std::optional<QString> saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) override;
+    std::optional<QString> saveFile(const QString& caption, const QString& suggestedPath, const QString& filter,
+                                    ExistingFile existing = ExistingFile::Ask) override;
     std::optional<QString> chooseFolder(const QString& caption, const QString& directory) override;
 
 private:

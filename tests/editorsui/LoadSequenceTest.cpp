@@ -167,7 +167,9 @@ TEST_F(LoadSequence, AnEmptyListLoadsNothing)
     EXPECT_TRUE(dialog.isVisible());
 }
 
-TEST_F(LoadSequence, CancelHidesAndAFailedHandOverKeepsTheDialogOpen)
+// A hand-over that fails (the main frame logs it and shows "NOT LOADED" in the status panes) hides the
+// dialog as a successful one does.
+TEST_F(LoadSequence, CancelHidesAndAFailedHandOverHidesToo)
 {
     seed();
     showActive(dialog);
@@ -180,7 +182,8 @@ TEST_F(LoadSequence, CancelHidesAndAFailedHandOverKeepsTheDialogOpen)
     select("daily");
     QTest::mouseClick(dialog.loadButton(), Qt::LeftButton);
     EXPECT_EQ(loader.loaded, QStringList({"daily"}));
-    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_TRUE(env.messageBoxes.shown().empty());
+    EXPECT_FALSE(dialog.isVisible());
 }
 
 TEST_F(LoadSequence, Screenshot)

@@ -26,6 +26,39 @@ TEST_F(Dispatch, ExportAsksForAFileAndAddsTheDefaultExtension)
     EXPECT_TRUE(env.messageBoxes.shown().empty());
 }
 
+// A name typed with a dot and no extension gets the default one after the dot, not after a second one.
+// Typed with the extension or without it, an existing file is replaced alike: the chooser asks nothing.
+TEST_F(Dispatch, ExportNamesItsFileAlikeHoweverTheNameWasTyped)
+{
+    ASSERT_TRUE(store(makeMethod(MethodTexts("M"))));
+    const QByteArray exported = utf16le(CImportExport::FormatMethodElement(makeMethod(MethodTexts("M"))));
+    struct Case {
+        QString typed;
+        QString written;
+    };
+    const Case cases[] = {
+        {"out.", "out.exp"},
+        {"out..", "out.exp"},
+        {"out", "out.exp"},
+        {"out.exp", "out.exp"},
+        {"out.EXP", "out.EXP"},
+        {"dir.d/out", "dir.d/out.exp"},
+    };
+    QDir().mkpath(path("dir.d"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed.toStdString());
+        writeFile(c.written, "old");
+        env.fileDialogs.nextResult(path(c.typed));
+        io.OnExport();
+        EXPECT_EQ(readFile(path(c.written)), exported);
+        EXPECT_EQ(env.fileDialogs.existingFiles.back(), ExistingFile::Replace);
+    }
+    QStringList files = QDir(path("")).entryList(QDir::Files);
+    files.sort();
+    EXPECT_EQ(files, (QStringList {"out.EXP", "out.exp"}));
+    EXPECT_TRUE(env.messageBoxes.shown().empty());
+}
+
 TEST_F(Dispatch, ImportChoosesTheReaderByTheExtension)
 {
     struct Case {

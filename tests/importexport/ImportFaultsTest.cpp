@@ -32,32 +32,36 @@ TEST_F(ImportFaults, EveryRecordStartsWithBothFlagsOff)
 
 TEST_F(ImportFaults, NamesThatCannotBeKeyNamesAreRefusedAndNamedInOneBox)
 {
-    const QString tooLong(256, u'n');
+    // A method's name is a text of every sequence line that runs it, read back up to 199 characters.
+    const QString tooLong(200, u'n');
     // A lone surrogate cannot be kept in the registry's UTF-8.
     const QString lone = QString("Lone ") + QChar(0xD834);
-    env.messageBoxes.expect("their records were not imported", MbAnswer::Ok);
+    env.messageBoxes.expect("Some records were not imported.", MbAnswer::Ok);
     io.ImportExpFile(writeExp("names.exp", method("Methods\\Other", "") + method("Good", "")
                                                + "<sequence name=\"\">\n</sequence>\n" + method(tooLong, "")
                                                + "<sequence name=\"..\\..\\Settings\">\n</sequence>\n"
-                                               + method(lone, "")));
-    EXPECT_EQ(methodNames(), QStringList {"Good"});
+                                               + method(lone, "") + method(tooLong.left(199), "")
+                                               + "<sequence name=\"   \">\n</sequence>\n"));
+    EXPECT_EQ(methodNames(), (QStringList {"Good", tooLong.left(199)}));
     EXPECT_TRUE(sequenceNames().isEmpty());
     ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
     const MessageBoxRequest& box = env.messageBoxes.shown()[0];
     EXPECT_EQ(box.caption, "Warning");
     EXPECT_EQ(box.buttons, MbButtons::Ok);
-    EXPECT_EQ(box.text, "These names cannot be used for a method or a sequence, and their records were not imported:\n"
+    EXPECT_EQ(box.text, "Some records were not imported.\n\n"
+                        "These names cannot be used for a method or a sequence:\n"
                         "Method: Methods\\Other\nSequence: (no name)\nMethod: " + tooLong + "\nSequence: ..\\..\\Settings\n"
-                        "Method: " + lone);
+                        "Method: " + lone + "\nSequence:    ");
     EXPECT_TRUE(capture.contains("ImportExport: Import: method name refused: Methods\\Other"));
     EXPECT_TRUE(capture.contains("ImportExport: Import: sequence name refused: ..\\..\\Settings"));
     // Nothing was written under another key either.
     EXPECT_TRUE(storedMethod("Other").isEmpty());
 
+    emptyRegistry();
     env.messageBoxes.clear();
     env.messageBoxes.expect("Method: a\\b", MbAnswer::Ok);
     io.ImportSavFile(writeFile("names.sav", "[Method1]\nName=a\\b\n[Sequence1]\nName=S\n"));
-    EXPECT_EQ(methodNames(), QStringList {"Good"});
+    EXPECT_TRUE(methodNames().isEmpty());
     EXPECT_EQ(sequenceNames(), QStringList {"S"});
     EXPECT_EQ(env.messageBoxes.shown().size(), 1u);
 }
@@ -116,9 +120,17 @@ TEST_F(ImportFaults, ListsOfUnequalLengthRejectTheRecord)
                                   "\t<option methodName=\"B\" />\n</sequence>\n";
     const QString good = method("Good", "\t<methodColumnTT>\n\t\t<option columnTemp=\"40\" />\n"
                                         "\t\t<option time=\"0\" />\n\t</methodColumnTT>\n");
+    // Named in the one box, or the import would seem to have taken them.
+    env.messageBoxes.expect("", MbAnswer::Ok);
     io.ImportExpFile(writeExp("uneven.exp", flowShort + columnLong + sequenceShort + good));
     EXPECT_EQ(methodNames(), QStringList {"Good"});
     EXPECT_TRUE(sequenceNames().isEmpty());
+    ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+    EXPECT_EQ(env.messageBoxes.shown()[0].text,
+              "Some records were not imported.\n\n"
+              "These records hold timetable columns or sequence lines of unequal length:\n"
+              "Method: Flow\nMethod: Column\nSequence: Seq");
+    EXPECT_EQ(env.messageBoxes.shown()[0].caption, "Warning");
     EXPECT_EQ(importLog(),
               (QStringList {"ImportExport: Import: method Flow has timetable columns of unequal length, not stored",
                             "ImportExport: Import: method Column has timetable columns of unequal length, not stored",
@@ -126,6 +138,56 @@ TEST_F(ImportFaults, ListsOfUnequalLengthRejectTheRecord)
     MethodTexts expected("Good");
     expected.columnRows = {{"0", "40"}};
     EXPECT_EQ(storedMethod("Good"), describe(makeMethod(expected)));
+}
+
+// The stores read a text back with room for 199 characters: an imported longer text would be stored
+// and read back empty without a word. Such records are refused and named in the one box, together with
+// refused names and unequal lists, each under its reason.
+TEST_F(ImportFaults, ARecordWithATextLongerThanTheStoresReadBackIsRefusedAndNamed)
+{
+    const QString tooLong(200, u'x');
+    const QString longest(199, u'x');
+    const QString expFile = method("Setting", "\t<option Reagent1D=\"" + tooLong + "\" />\n")
+                            + method("Cell", "\t<methodColumnTT>\n\t\t<option columnTemp=\"" + tooLong
+                                                 + "\" />\n\t\t<option time=\"0\" />\n\t</methodColumnTT>\n")
+                            + method("Longest", "\t<option Reagent1D=\"" + longest + "\" />\n")
+                            + "<sequence name=\"Runs\">\n\t<option methodName=\"Longest\" />\n"
+                              "\t<option repeat=\"" + tooLong + "\" />\n</sequence>\n"
+                            + "<sequence name=\"Line\">\n\t<option methodName=\"" + tooLong + "\" />\n"
+                              "\t<option repeat=\"1\" />\n</sequence>\n"
+                            + "<sequence name=\"Uneven\">\n\t<option methodName=\"Longest\" />\n</sequence>\n"
+                            + method("a\\b", "");
+    env.messageBoxes.expect("", MbAnswer::Ok);
+    io.ImportExpFile(writeExp("long.exp", expFile));
+    EXPECT_EQ(methodNames(), QStringList {"Longest"});
+    EXPECT_TRUE(sequenceNames().isEmpty());
+    MethodTexts kept("Longest");
+    kept.Reagent1D = longest;
+    EXPECT_EQ(storedMethod("Longest"), describe(makeMethod(kept))) << "199 characters are read back whole";
+    ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+    EXPECT_EQ(env.messageBoxes.shown()[0].text,
+              "Some records were not imported.\n\n"
+              "These names cannot be used for a method or a sequence:\nMethod: a\\b\n\n"
+              "These records hold a text longer than 199 characters:\n"
+              "Method: Setting\nMethod: Cell\nSequence: Runs\nSequence: Line\n\n"
+              "These records hold timetable columns or sequence lines of unequal length:\nSequence: Uneven");
+    EXPECT_TRUE(capture.contains("ImportExport: Import: method Setting holds a text longer than 199 characters, not stored"));
+    EXPECT_TRUE(capture.contains("ImportExport: Import: sequence Runs holds a text longer than 199 characters, not stored"));
+
+    emptyRegistry();
+    env.messageBoxes.clear();
+    env.messageBoxes.expect("", MbAnswer::Ok);
+    io.ImportSavFile(writeFile("long.sav", ("[Method1]\nName=Setting\nColumnD=" + tooLong + "\n"
+                                            "[Method2]\nName=Row\nPumpFlowTT1=0;0.5;" + tooLong + "\n"
+                                            "[Method3]\nName=Longest\nReagent1D=" + longest + "\n"
+                                            "[Sequence1]\nName=Runs\nSequenceLine1=Longest;" + tooLong + "\n")
+                                               .toUtf8()));
+    EXPECT_EQ(methodNames(), QStringList {"Longest"});
+    EXPECT_TRUE(sequenceNames().isEmpty());
+    ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+    EXPECT_EQ(env.messageBoxes.shown()[0].text, "Some records were not imported.\n\n"
+                                                "These records hold a text longer than 199 characters:\n"
+                                                "Method: Setting\nMethod: Row\nSequence: Runs");
 }
 
 TEST_F(ImportFaults, AMissingTokenReadsAsAnEmptyText)

@@ -207,6 +207,35 @@ TEST_F(MethodEditorPages, LeavingAFieldChecksItAndReturnsTheFocus)
     EXPECT_EQ(env.messageBoxes.pending(), 0);
 }
 
+// A click into a timetable grid that leaves a field whose check fails: one warning, then the focus is
+// back in the field, and the click selects and opens nothing in the grid. Once the field is right, the
+// same click works as usual.
+TEST_F(MethodEditorPages, AWarningSetOffByAClickIntoAGridPutsTheFocusBackIntoTheField)
+{
+    seed();
+    CMethodEdit& dialog = openActive("Timed");
+    CMethodEditTab0* page = dialog.columnPage();
+    ASSERT_TRUE(page->isVisible());
+    CEditableListCtrl& g = grid(page);
+    clickInto(MethodField::EquilTime);
+    type(MethodField::EquilTime, "61");
+    env.messageBoxes.expect("The Equilibration time should be between 1 and 60 minutes.", MbAnswer::Ok);
+    clickCell(page, 1, 0);
+    settle();
+    EXPECT_EQ(env.messageBoxes.shown().size(), 1u);
+    EXPECT_TRUE(field(MethodField::EquilTime)->hasFocus()) << "the focus goes back into the field";
+    EXPECT_FALSE(g.hasFocus());
+    EXPECT_EQ(g.cellEditor(), nullptr);
+    EXPECT_NE(g.focusedRow(), 1);
+
+    type(MethodField::EquilTime, "5");
+    clickCell(page, 1, 0);
+    EXPECT_TRUE(g.hasFocus());
+    EXPECT_EQ(g.focusedRow(), 1);
+    EXPECT_EQ(env.messageBoxes.shown().size(), 1u);
+    EXPECT_EQ(env.messageBoxes.pending(), 0);
+}
+
 // Two invalid fields must not hand the focus and their boxes to each other for ever, a box's own moves
 // of the focus check nothing, and neither do a hiding dialog or another window taking the activation.
 TEST_F(MethodEditorPages, TheChecksDoNotCascadeAndRunOnlyInTheVisibleDialog)
@@ -244,6 +273,24 @@ TEST_F(MethodEditorPages, TheChecksDoNotCascadeAndRunOnlyInTheVisibleDialog)
     EXPECT_FALSE(dialog.isVisible());
     EXPECT_EQ(env.messageBoxes.shown().size(), 2u);
     EXPECT_EQ(env.messageBoxes.pending(), 0);
+}
+
+// A timetable grid's rows are one text line high with a small margin, so the grid shows the eleven
+// rows its size in the dialog is made for, not five of the style's own tall rows.
+TEST_F(MethodEditorPages, TheTimetableGridShowsElevenRows)
+{
+    storeMethod("Ramp", [](CMethod& m) {
+        for (int i = 0; i < 11; ++i) {
+            m.ColumnTimeTT.texts << QString::number(i * 2);
+            m.ColumnTempTT.texts << QString::number(40 + i);
+        }
+    });
+    CMethodEdit& dialog = openActive("Ramp");
+    CEditableListCtrl& g = grid(dialog.columnPage());
+    ASSERT_EQ(g.rowCount(), 11);
+    EXPECT_LE(g.rowHeight(0), g.fontMetrics().height() + 2);
+    EXPECT_LE(g.rowViewportPosition(10) + g.rowHeight(10), g.viewport()->height()) << "the eleventh row is seen whole";
+    saveScreenshot(dialog, "method_editor_timetable_11_rows.png");
 }
 
 TEST_F(MethodEditorPages, ScreenshotsOfThePages)

@@ -277,6 +277,9 @@ TEST_F(MethodEditor, AddRefusesExistingAndUnusableNames)
         {"", "Please, enter Method name.", "Warning"},
         {"   ", "Please, enter Method name.", "Warning"},
         {"new\\one", "Method Name \"new\\one\" can not be used", "Error"},
+        // A sequence line keeps the name as a text, which the store reads back up to 199 characters.
+        {QString(200, QChar('n')), "Method Name \"" + QString(200, QChar('n')) + "\" can not be used: a name may not hold "
+                                   "\"\\\" or be longer than 199 characters. Please, pick another one.", "Error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name.toStdString());
@@ -292,7 +295,7 @@ TEST_F(MethodEditor, AddRefusesExistingAndUnusableNames)
     prompt.cancel();
     dialog.addButton()->click();
     EXPECT_EQ(storedNames(), before);
-    ASSERT_EQ(prompt.asked().size(), 5u);
+    ASSERT_EQ(prompt.asked().size(), 6u);
     EXPECT_EQ(prompt.asked().front().label, "Method Name:");
     EXPECT_EQ(prompt.asked().front().title, "Add Method Name");
     EXPECT_EQ(prompt.asked().front().owner, &dialog);

@@ -1,6 +1,6 @@
 // The method editor's checks without the dialog: the whole method before a save (bounds, unreadable
 // texts, the decimal separator, timetable rows and the order of the lines), the check of one field
-// when the operator leaves it, and the names refused for a new method.
+// when the operator leaves it.
 #include "editors/MethodValidation.h"
 
 #include "../records/StoreFixture.h"
@@ -236,32 +236,6 @@ TEST_F(MethodChecks, LeavingAFieldChecksItsText)
         EXPECT_EQ(IsCheckedOnLeaving(field), std::find(std::begin(checked), std::end(checked), field) != std::end(checked))
             << i;
     }
-}
-
-TEST(MethodNames, BlankAndInvalidNamesAreRefused)
-{
-    struct Case {
-        QString name;
-        QString caption; // empty: the name can be used
-    };
-    const Case cases[] = {
-        {"", "Warning"},
-        {"   ", "Warning"},
-        {"\t", "Warning"},
-        {"A\\B", "Error"},
-        {QString(256, QChar('m')), "Error"},
-        {QString(255, QChar('m')), ""},
-        {" Alpha ", ""},
-        {"<b>x</b> & 50%", ""},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name.toStdString());
-        const NameRefusal refusal = RefuseMethodName(c.name);
-        EXPECT_EQ(refusal.refused(), !c.caption.isEmpty());
-        EXPECT_EQ(refusal.caption, c.caption);
-    }
-    EXPECT_EQ(RefuseMethodName(" ").text, "Please, enter Method name.");
-    EXPECT_TRUE(RefuseMethodName("A\\B").text.startsWith("Method Name \"A\\B\" can not be used"));
 }
 
 } // namespace

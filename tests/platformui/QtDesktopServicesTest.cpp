@@ -1,13 +1,19 @@
 // The URL opener and the help service as the desktop sees them: a URL handler stands in for the
-// desktop's mail program and document viewer.
+// desktop's mail program and document viewer. The save chooser on a real file dialog.
+#include "platform/ui/QtFileDialogs.h"
 #include "platform/ui/QtHelp.h"
 #include "platform/ui/QtUrlOpener.h"
 #include "support/ScriptedMessageBoxes.h"
 
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 
@@ -80,6 +86,41 @@ TEST_F(QtDesktopServices, MissingHelpFileIsReportedInABox)
     ASSERT_EQ(boxes.shown().size(), 1u);
     EXPECT_EQ(boxes.shown().front().caption, "Error");
     EXPECT_EQ(boxes.shown().front().icon, MbIcon::Error);
+}
+
+// The question before an existing file is replaced comes only when the caller asks for it; the export
+// replaces its file without one, whether the operator types the extension or the program adds it.
+TEST_F(QtDesktopServices, TheSaveChooserAsksBeforeReplacingAFileOnlyWhenTold)
+{
+    const QString existing = QDir(folder.path()).filePath("old.exp");
+    QFile file(existing);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+    QtFileDialogs dialogs;
+    struct Case {
+        ExistingFile existing;
+        bool asks;
+    };
+    for (const Case c : {Case {ExistingFile::Replace, false}, Case {ExistingFile::Ask, true}}) {
+        SCOPED_TRACE(c.asks);
+        bool asked = false;
+        // Zero timers: they run as soon as the chooser's own loop, and then the question's, run.
+        QTimer::singleShot(0, [&] {
+            auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            ASSERT_NE(chooser, nullptr);
+            QTimer::singleShot(0, [&] {
+                if (auto* question = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                    asked = true;
+                    question->button(QMessageBox::Yes)->click();
+                }
+            });
+            chooser->selectFile(existing);
+            static_cast<QDialog*>(chooser)->accept(); // the chooser's own accept, as its Save button
+        });
+        EXPECT_EQ(dialogs.saveFile("Save As", folder.path(), "All *.* (*)", c.existing), existing);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(asked, c.asks);
+    }
 }
 
 }

@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
+
 #include <limits>
 #include <optional>
 
@@ -164,6 +166,33 @@ TEST_F(MaintenanceStoreTest, ParseDateReadsTheUsersPicture)
     for (const ParseCase& c : cases) {
         env.services.locale.shortDateFormat = c.picture;
         EXPECT_EQ(store.ParseDate(c.text), c.expected) << c.picture << " " << c.text;
+    }
+}
+
+// Several locales separate the parts of a date by more than one character: a dot and a blank, or a
+// right-to-left mark and a slash. The part after a separator begins past all of its characters.
+TEST_F(MaintenanceStoreTest, ParseDateSkipsSeparatorsOfSeveralCharacters)
+{
+    struct Case {
+        const char* locale;
+        QString typed;
+    };
+    const Case cases[] = {
+        {"ko_KR", "2024. 3. 15."},
+        {"hu_HU", "2024. 03. 15."},
+        {"sk_SK", "15. 3. 2024"},
+        {"ar_EG", QString::fromUtf8("15\u200F/3\u200F/2024")},
+    };
+    open();
+    env.clock.setLocal(2024, 3, 15, 17, 30, 0);
+    for (const Case& c : cases) {
+        env.services.locale = UserLocale::named(c.locale);
+        const QString picture = env.services.locale.shortDateFormat;
+        SCOPED_TRACE(std::string(c.locale) + " " + picture.toStdString());
+        ASSERT_TRUE(picture.contains(QRegularExpression("[dMy][^dMy]{2,}[dMy]"))) << "a separator of several characters";
+        EXPECT_EQ(store.ParseDate(c.typed), Mar15_2024);
+        // What the program shows in that locale, it reads back as the same day.
+        EXPECT_EQ(store.ParseDate(store.GetTodayText()), Mar15_2024) << store.GetTodayText().toStdString();
     }
 }
 

@@ -5,6 +5,8 @@
 #include "records/CMethod.h"
 #include "records/CMethodRegistry.h"
 
+#include <functional>
+
 namespace {
 
 const QString methodsKey = "Software\\KelstromLabs\\Vexa\\Methods";
@@ -277,6 +279,53 @@ TEST_F(MethodStoreTest, InvalidNamesAreRefused)
         EXPECT_EQ(box.caption, "Warning");
         EXPECT_EQ(box.buttons, MbButtons::Ok);
     }
+}
+
+// The load reads texts back with room for 199 characters: a longer one would be written and read back
+// empty, and the next save would lose it. The store refuses the whole record instead, wherever the
+// text stands, and leaves the stored method as it was.
+TEST_F(MethodStoreTest, ARecordWithATextLongerThanTheLoadReadsIsRefusedWhole)
+{
+    CMethod keep;
+    fill(keep, "Keep");
+    addPumpRow(keep, "0", "0.3", "0.15");
+    ASSERT_TRUE(store().StoreMethodRecord(keep));
+    const QString before = dump("Software");
+    const QString journalBefore = journalText();
+    const QString tooLong(200, QChar('7'));
+
+    struct Case {
+        const char* what;
+        std::function<void(CMethod&)> lengthen;
+    };
+    const Case cases[] = {
+        {"the name", [&](CMethod& m) { m.MethodName = QString(200, QChar('K')); }},
+        {"a setting", [&](CMethod& m) { m.Reagent2D = tooLong; }},
+        {"a pump time", [&](CMethod& m) { m.PumpTimeTT.texts[0] = tooLong; }},
+        {"a pump 2 flow", [&](CMethod& m) { m.Pump2FlowTT.texts[0] = tooLong; }},
+        {"a column temperature", [&](CMethod& m) { m.ColumnTempTT.texts[0] = tooLong; }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CMethod m;
+        fill(m, "Keep");
+        addPumpRow(m, "0", "0.5", "0.2");
+        addColumnRow(m, "0", "45");
+        c.lengthen(m);
+        EXPECT_FALSE(store().StoreMethodRecord(m));
+        EXPECT_EQ(dump("Software"), before);
+    }
+    EXPECT_EQ(journalText(), journalBefore) << "nothing stored, nothing journaled";
+
+    // 199 characters are stored and read back whole.
+    CMethod longest;
+    fill(longest, QString(199, QChar('K')));
+    longest.Reagent2D = tooLong.left(199);
+    addPumpRow(longest, tooLong.left(199), "0.5", "0.2");
+    ASSERT_TRUE(store().StoreMethodRecord(longest));
+    const CMethod back = load(longest.MethodName);
+    EXPECT_EQ(back.Reagent2D, tooLong.left(199));
+    EXPECT_EQ(back.PumpTimeTT.texts, QStringList {tooLong.left(199)});
 }
 
 TEST_F(MethodStoreTest, AddAndDelete)

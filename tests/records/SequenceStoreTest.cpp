@@ -167,6 +167,49 @@ TEST_F(SequenceStoreTest, InvalidNamesAreRefused)
     EXPECT_EQ(journalText(), journalBefore);
 }
 
+// A line whose method name or runs the load could not read back (more than 199 characters) would come
+// back empty and be lost at the next save: the store refuses the whole record and keeps the old one.
+TEST_F(SequenceStoreTest, ARecordWithATextLongerThanTheLoadReadsIsRefusedWhole)
+{
+    CSequence keep;
+    keep.SequenceName = "Keep";
+    addLine(keep, "M1", "2");
+    ASSERT_TRUE(store().StoreSequenceRecord(keep));
+    const QString before = dump("Software");
+    const QString journalBefore = journalText();
+    const QString tooLong(200, QChar('9'));
+
+    struct Case {
+        const char* what;
+        QString name;
+        QString method;
+        QString runs;
+    };
+    const Case cases[] = {
+        {"the name", QString(200, QChar('K')), "M1", "1"},
+        {"a method name", "Keep", QString(200, QChar('M')), "1"},
+        {"the runs", "Keep", "M1", tooLong},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CSequence s;
+        s.SequenceName = c.name;
+        addLine(s, "M2", "3");
+        addLine(s, c.method, c.runs);
+        EXPECT_FALSE(store().StoreSequenceRecord(s));
+        EXPECT_EQ(dump("Software"), before);
+    }
+    EXPECT_EQ(journalText(), journalBefore);
+
+    CSequence longest;
+    longest.SequenceName = QString(199, QChar('K'));
+    addLine(longest, QString(199, QChar('M')), tooLong.left(199));
+    ASSERT_TRUE(store().StoreSequenceRecord(longest));
+    const CSequence back = load(longest.SequenceName);
+    EXPECT_EQ(back.MethodNames, QStringList {QString(199, QChar('M'))});
+    EXPECT_EQ(back.RepeatTexts, QStringList {tooLong.left(199)});
+}
+
 TEST_F(SequenceStoreTest, ASaveThatFailsHalfWayLeavesTheOldSequenceWhole)
 {
     CSequence old;

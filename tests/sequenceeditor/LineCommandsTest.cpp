@@ -125,6 +125,24 @@ TEST_F(LineCommands, TheMethodIsChosenFromTheStoredMethodsAndTheRunsAreTyped)
     EXPECT_EQ(lines(), QStringList({"M1|12", "M1|2"}));
 }
 
+// The runs are stored as typed and read back with room for 199 characters: the cell takes no more, and
+// what it took comes back whole.
+TEST_F(LineCommands, TheRunsCellTakesWhatTheStoreCanReadBack)
+{
+    CSequenceEdit& d = openOn("Two");
+    auto* edit = qobject_cast<CInPlaceEdit*>(openCell(0, 1));
+    ASSERT_NE(edit, nullptr);
+    EXPECT_EQ(edit->maxLength(), 199);
+    EXPECT_EQ(edit->selectedText(), "1") << "the cell's text is selected whole";
+    QTest::keyClicks(edit, QString(250, QChar('7')));
+    QTest::keyClick(edit, Qt::Key_Return);
+    settle();
+    EXPECT_EQ(grid().cellText(0, 1), QString(199, QChar('7')));
+    click(d.saveButton());
+    EXPECT_TRUE(env.messageBoxes.shown().empty());
+    EXPECT_EQ(stored("Two"), QStringList({"M1|" + QString(199, QChar('7')), "M2|2"}));
+}
+
 TEST_F(LineCommands, EveryClickIntoTheGridAndEveryEndedEditCountsAsAChange)
 {
     CSequenceEdit& d = openOn("Two");

@@ -298,22 +298,23 @@ TEST_F(SaveFlows, SaveAsOverAnExistingNameAsksYesNoCancel)
 TEST_F(SaveFlows, SaveAsRefusesEmptyAndUnusableNamesAndAsksAgain)
 {
     changeAlpha();
-    const QString tooLong(256, QChar('n'));
+    const QString tooLong(200, QChar('n'));
+    const QString tail =
+        "\" can not be used: a name may not hold \"\\\" or be longer than 199 characters. Please, pick another one.";
     prompt.answer("");
+    prompt.answer("   ");
     prompt.answer("a\\b");
     prompt.answer(tooLong);
     prompt.cancel();
-    env.messageBoxes.expect("", MbAnswer::Ok);
-    env.messageBoxes.expect("", MbAnswer::Ok);
-    env.messageBoxes.expect("", MbAnswer::Ok);
+    for (int i = 0; i < 4; ++i)
+        env.messageBoxes.expect("", MbAnswer::Ok);
     click(dialog->saveAsButton());
     EXPECT_EQ(prompt.pending(), 0);
     EXPECT_EQ(boxes(), QStringList({
                            "Warning: Please, enter Sequence name.",
-                           "Error!: Sequence Name \"a\\b\" can not be used. A name may not hold \"\\\" and may "
-                           "have at most 255 characters.",
-                           "Error!: Sequence Name \"" + tooLong
-                               + "\" can not be used. A name may not hold \"\\\" and may have at most 255 characters.",
+                           "Warning: Please, enter Sequence name.",
+                           "Error!: Sequence Name \"a\\b" + tail,
+                           "Error!: Sequence Name \"" + tooLong + tail,
                        }));
     EXPECT_EQ(storedNames(), QStringList({"Alpha", "Beta", "Gamma"}));
     EXPECT_TRUE(dialog->bModified);

@@ -114,6 +114,26 @@ TEST_F(SequenceEditorShow, AMinimiseNeitherAsksNorDropsTheLines)
     EXPECT_EQ(env.messageBoxes.shown().size(), 1u);
 }
 
+// The grid's rows are one text line high with a small margin: its size in the dialog shows ten lines
+// whole and the eleventh begins, not five of the style's own tall rows.
+TEST_F(SequenceEditorShow, TheGridShowsAboutElevenLines)
+{
+    seed();
+    Lines eleven;
+    for (int i = 1; i <= 11; ++i)
+        eleven.push_back({i % 2 ? "M1" : "M2", QString::number(i)});
+    eleven.push_back({"F", "1"});
+    storeSequence("Long day", eleven);
+    current.SequenceName = "Long day";
+    CSequenceEdit& d = open();
+    ASSERT_EQ(grid().rowCount(), 12);
+    EXPECT_LE(grid().rowHeight(0), grid().fontMetrics().height() + 2);
+    EXPECT_LE(grid().rowViewportPosition(9) + grid().rowHeight(9), grid().viewport()->height())
+        << "the tenth line is seen whole";
+    EXPECT_LT(grid().rowViewportPosition(10), grid().viewport()->height()) << "the eleventh begins";
+    saveScreenshot(d, "sequence_editor_11_lines.png");
+}
+
 TEST_F(SequenceEditorShow, Screenshot)
 {
     seed();

@@ -5,7 +5,8 @@
 
 namespace {
 
-const QString UnusableNameTail = "\" can not be used. A name may not hold \"\\\" and may have at most 255 characters.";
+const QString UnusableNameTail =
+    "\" can not be used: a name may not hold \"\\\" or be longer than 199 characters. Please, pick another one.";
 
 struct SequenceCommands : SequenceEditorFixture {
     void SetUp() override
@@ -44,7 +45,7 @@ TEST_F(SequenceCommands, CreateAddsAnEmptySequenceAndSelectsIt)
 TEST_F(SequenceCommands, CreateRefusesExistingAndUnusableNames)
 {
     CSequenceEdit& d = open();
-    const QString tooLong(256, QChar('s'));
+    const QString tooLong(200, QChar('s'));
     struct Case {
         QString name;
         QString box;
@@ -52,6 +53,7 @@ TEST_F(SequenceCommands, CreateRefusesExistingAndUnusableNames)
     const Case cases[] = {
         {"alpha", "Error!: Sequence Name \"alpha\" already exist. Please, pick another one."},
         {"", "Warning: Please, enter Sequence name."},
+        {"  ", "Warning: Please, enter Sequence name."},
         {"night\\run", "Error!: Sequence Name \"night\\run" + UnusableNameTail},
         {tooLong, "Error!: Sequence Name \"" + tooLong + UnusableNameTail},
     };
@@ -168,6 +170,42 @@ TEST_F(SequenceCommands, DeletingTheChangedSequenceAsksToSaveItAgain)
     EXPECT_EQ(lines(), QStringList({"M2|3"}));
 }
 
+// Alpha deleted while its changed lines cannot be saved: the list must not go back to a sequence whose
+// name merely begins with "Alpha", or a Save would store Alpha's lines over it.
+TEST_F(SequenceCommands, DeletingAChangedSequenceWithInvalidLinesSelectsNoOtherSequence)
+{
+    storeSequence("Alpha2", {{"M2", "4"}});
+    CSequenceEdit& d = open();
+    ASSERT_EQ(selected(), "Alpha");
+    typeRuns(0, "0");
+    env.messageBoxes.expect("Delete Sequence \"Alpha\"?", MbAnswer::Ok);
+    env.messageBoxes.expect("Save changes for the sequence \"Alpha\"", MbAnswer::Yes);
+    env.messageBoxes.expect("Runs for method M1 should be a positive number", MbAnswer::Ok);
+    click(d.deleteSequenceButton());
+    EXPECT_EQ(env.messageBoxes.pending(), 0);
+    EXPECT_EQ(listed(), QStringList({"Alpha2", "Beta", "Empty", "Gamma"}));
+    EXPECT_EQ(selected(), "") << "no row is equal to the deleted name";
+    EXPECT_EQ(lines(), QStringList({"M1|0", "M2|1", "F|1"}));
+    EXPECT_EQ(d.EditedName, "Alpha");
+    EXPECT_TRUE(d.bModified);
+
+    // Put right, Save has no name to store under; Alpha2 keeps its own line.
+    typeRuns(0, "6");
+    env.messageBoxes.expect("No Sequence Name selected.", MbAnswer::Ok);
+    click(d.saveButton());
+    EXPECT_EQ(env.messageBoxes.pending(), 0);
+    EXPECT_EQ(stored("Alpha2"), QStringList({"M2|4"}));
+    EXPECT_EQ(stored("Alpha"), QStringList({"<none>"}));
+
+    // The lines still belong to Alpha: Close asks to save them under its name, and Yes stores it again.
+    env.messageBoxes.expect("Save changes for the sequence \"Alpha\"", MbAnswer::Yes);
+    click(d.closeButton());
+    EXPECT_EQ(env.messageBoxes.pending(), 0);
+    EXPECT_FALSE(d.isVisible());
+    EXPECT_EQ(stored("Alpha"), QStringList({"M1|6", "M2|1", "F|1"}));
+    EXPECT_EQ(stored("Alpha2"), QStringList({"M2|4"}));
+}
+
 TEST_F(SequenceCommands, LoadMakesASequenceCurrentOnlyWhenAllItsMethodsAreStored)
 {
     struct Case {
@@ -225,6 +263,18 @@ TEST_F(SequenceCommands, LoadSavesChangedLinesFirstOrRefusesInvalidOnes)
     EXPECT_EQ(loader.loaded, QStringList({"Alpha"}));
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(stored("Alpha"), QStringList({"M1|8", "M2|1", "F|1"}));
+}
+
+// Making the sequence current can still fail (the main frame logs it and shows "NOT LOADED" in the
+// status panes); the dialog hides all the same.
+TEST_F(SequenceCommands, AFailedHandOverHidesTheDialogToo)
+{
+    CSequenceEdit& d = open();
+    loader.result = false;
+    click(d.loadButton());
+    EXPECT_EQ(loader.loaded, QStringList({"Alpha"}));
+    EXPECT_TRUE(env.messageBoxes.shown().empty());
+    EXPECT_FALSE(d.isVisible());
 }
 
 TEST_F(SequenceCommands, LoadWithNothingSelectedDoesNothing)

@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <deque>
 #include <functional>
+#include <vector>
 
 class FakeFileDialogs : public FileDialogService {
 public:
@@ -20,8 +21,10 @@ public:
     {
         return take(caption, directory, filter);
     }
-    std::optional<QString> saveFile(const QString& caption, const QString& suggestedPath, const QString& filter) override
+    std::optional<QString> saveFile(const QString& caption, const QString& suggestedPath, const QString& filter,
+                                    ExistingFile existing = ExistingFile::Ask) override
     {
+        existingFiles.push_back(existing);
         return take(caption, suggestedPath, filter);
     }
     std::optional<QString> chooseFolder(const QString& caption, const QString& directory) override
@@ -33,6 +36,8 @@ public:
     QStringList captions;
     QStringList startPaths;
     QStringList filters;
+    // What each save chooser was told to do with a file that exists.
+    std::vector<ExistingFile> existingFiles;
 
 private:
     struct Result {

@@ -12,6 +12,7 @@
 #include "records/ui/SendLogDialog.h"
 
 #include <QMenuBar>
+#include <QWindow>
 #include <gtest/gtest.h>
 
 namespace {
@@ -107,6 +108,39 @@ TEST_F(Menu, CommandsShowTheHiddenDialogs)
     ASSERT_TRUE(rig.choose(MenuId::MaintenanceTracking));
     EXPECT_TRUE(rig.log.contains("#Menu: Instrument->Maintenance->Maintenance Tracking->PistonWash"));
     dialogs.dialog(HiddenDialog::MaintenanceTracking)->hide();
+}
+
+// A hidden dialog opens again where it was when it was hidden, also after the operator moved it: placed
+// anew at each showing, it would come back centred, and lower by its title bar on a window manager that
+// puts the frame where the dialog's client area was.
+TEST_F(Menu, AHiddenDialogOpensAgainWhereItWas)
+{
+    QtDialogFactory& dialogs = rig.program->dialogs();
+    const std::pair<int, HiddenDialog> cases[] = {
+        {MenuId::MethodEdit, HiddenDialog::MethodEditor},
+        {MenuId::SequenceEdit, HiddenDialog::SequenceEditor},
+        {MenuId::SequenceLoad, HiddenDialog::LoadSequence},
+    };
+    for (const auto& [id, which] : cases) {
+        SCOPED_TRACE(id);
+        QWidget* dialog = dialogs.dialog(which);
+        ASSERT_NE(dialog, nullptr);
+        ASSERT_TRUE(rig.choose(id));
+        const QPoint first = dialog->pos();
+        dialog->hide();
+        ASSERT_TRUE(rig.choose(id));
+        EXPECT_EQ(dialog->pos(), first);
+
+        // The operator drags it: the window system moves it, not the program.
+        const QPoint dragged = first - QPoint(40, 30);
+        dialog->windowHandle()->setFramePosition(dragged);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(dialog->pos(), dragged);
+        dialog->hide();
+        ASSERT_TRUE(rig.choose(id));
+        EXPECT_EQ(dialog->pos(), dragged);
+        dialog->hide();
+    }
 }
 
 // The plan is kept under the serial number the instrument reported, for the kind of instrument the

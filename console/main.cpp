@@ -9,11 +9,19 @@
 #include "platform/ui/QtPrintDialogs.h"
 #include "platform/ui/QtScheduler.h"
 #include "platform/ui/QtUrlOpener.h"
+#include "sim/SimulatedHidBackend.h"
+#include "sim/SimulatedInstrument.h"
 
 #include <QApplication>
 #include <QFileInfo>
 
 #include <clocale>
+
+namespace {
+// The simulated instrument keeps the commands it received for the tests to read back; the program never
+// reads them, so over a long sequence it keeps only the last few.
+constexpr size_t SimulatorHistoryEntries = 1000;
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -48,6 +56,8 @@ int main(int argc, char* argv[])
     int result = 0;
     {
         ConsoleProgram program(services, printDialogs);
+        if (auto* simulated = dynamic_cast<SimulatedHidBackend*>(program.app().hidBackend()))
+            simulated->instrument().history().setCapacity(SimulatorHistoryEntries);
         messageBoxes.setParentWindow(&program.window());
         fileDialogs.setParentWindow(&program.window());
         if (!program.start())

@@ -4,6 +4,8 @@
 #include "sim/SimProtocol.h"
 #include "sim/SimulatedDisplay.h"
 
+#include <algorithm>
+
 using namespace SimProtocol;
 
 namespace {
@@ -32,11 +34,18 @@ QString text16(const SimReport::Bytes& r)
 void CommandHistory::add(qint64 atMs, const SimReport::Bytes& report, bool carriedOut, bool answered,
                          const QString& violation, bool late)
 {
-    if (items.size() >= Limit)
+    if (items.size() >= limit)
         items.pop_front();
     items.push_back({atMs, report[1], describe(report), carriedOut, answered, report, violation, late});
     if (!violation.isEmpty())
         violationLines << items.back().text + QStringLiteral(": ") + violation;
+}
+
+void CommandHistory::setCapacity(size_t entries)
+{
+    limit = std::max<size_t>(entries, 1);
+    while (items.size() > limit)
+        items.pop_front();
 }
 
 QStringList CommandHistory::takeViolations()

@@ -21,8 +21,13 @@ public:
         bool late = false;        // the answer went back after the read's limit
     };
 
-    // Keeps the newest entries only, so that a run of many hours stays small.
+    // Keeps the newest entries only, so that a run of many hours stays small: this many unless the
+    // owner sets another capacity (the program, which never reads the history, keeps a short one).
     static constexpr size_t Limit = 200000;
+
+    size_t capacity() const { return limit; }
+    // At least one entry; the oldest entries beyond the new capacity go at once.
+    void setCapacity(size_t entries);
 
     void add(qint64 atMs, const SimReport::Bytes& report, bool carriedOut, bool answered,
              const QString& violation = QString(), bool late = false);
@@ -49,5 +54,6 @@ public:
 
 private:
     std::deque<Entry> items;
+    size_t limit = Limit;
     QStringList violationLines;
 };

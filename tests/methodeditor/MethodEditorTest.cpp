@@ -599,4 +599,36 @@ TEST_F(MethodEditor, TextFieldsTakeWhatTheStoreCanReadBack)
     EXPECT_EQ(stored("alpha").Reagent2D, longText.left(199)) << "read back as saved";
 }
 
+// alpha deleted while its changed values cannot be saved: the list must not go back to a method whose
+// name merely begins with "alpha", or a Save would store alpha's values over it.
+TEST_F(MethodEditor, DeletingAChangedMethodWithInvalidValuesSelectsNoOtherMethod)
+{
+    storeMethod("alpha");
+    storeMethod("alpha2", [](CMethod& m) { m.Runtime = "25"; });
+    storeMethod("Beta");
+    current.name = "alpha";
+    CMethodEdit& dialog = open();
+    ASSERT_EQ(selected(), "alpha");
+    type(MethodField::Runtime, "0");
+    env.messageBoxes.expect("Delete Method \"alpha\"?", MbAnswer::Ok);
+    env.messageBoxes.expect("Save all changes to \"alpha\"?", MbAnswer::Yes);
+    env.messageBoxes.expect("Can not save changes: \n- Runtime should be a positive number.\n", MbAnswer::Ok);
+    dialog.deleteButton()->click();
+    EXPECT_EQ(env.messageBoxes.pending(), 0);
+    EXPECT_EQ(listed(), QStringList({"alpha2", "Beta"}));
+    EXPECT_EQ(selected(), "") << "no row is equal to the deleted name";
+    EXPECT_EQ(dialog.EditedName, "alpha");
+    EXPECT_EQ(field(MethodField::Runtime)->text(), "0");
+    EXPECT_TRUE(dialog.IsModified());
+
+    // Put right, Save has no name to store under; alpha2 keeps its own values.
+    type(MethodField::Runtime, "12");
+    env.messageBoxes.expect("No Method Name selected.", MbAnswer::Ok);
+    dialog.saveButton()->click();
+    EXPECT_EQ(env.messageBoxes.pending(), 0);
+    EXPECT_EQ(stored("alpha2").Runtime, "25");
+    EXPECT_EQ(storedNames(), QStringList({"alpha2", "Beta"}));
+    EXPECT_FALSE(logLines.lines.join("\n").contains("SaveMethod(")) << "nothing was saved";
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <iterator>
+#include <optional>
 
 namespace {
 
@@ -235,6 +236,80 @@ TEST_F(MethodChecks, LeavingAFieldChecksItsText)
         const auto field = static_cast<MethodField>(i);
         EXPECT_EQ(IsCheckedOnLeaving(field), std::find(std::begin(checked), std::end(checked), field) != std::end(checked))
             << i;
+    }
+}
+
+// Every limit of the checks before a save, on each side: the last value accepted and the first refused,
+// in the settings and in the cells of both timetables. The settings' limits hold also when the
+// operator leaves a field.
+TEST_F(MethodChecks, EachLimitAcceptsItsLastValueAndRefusesTheNext)
+{
+    using Put = std::function<void(MethodEditorValues&, const QString&)>;
+    struct Limit {
+        const char* what;
+        Put put;
+        QString accepted;
+        QString refused;
+        QString line;
+        std::optional<MethodField> leaving; // the field checked when the operator leaves it
+    };
+    auto setting = [](MethodField f) { return Put([f](MethodEditorValues& v, const QString& t) { v[f] = t; }); };
+    // One timetable row of valid cells (at the runtime of valid()) with cell `k` replaced.
+    auto pumpCell = [](int k) {
+        return Put([k](MethodEditorValues& v, const QString& t) {
+            QStringList row {"0", "0.5", "0.3"};
+            row[k] = t;
+            v.pumpRows = {row};
+        });
+    };
+    auto columnCell = [](int k) {
+        return Put([k](MethodEditorValues& v, const QString& t) {
+            QStringList row {"0", "40"};
+            row[k] = t;
+            v.columnRows = {row};
+        });
+    };
+    const Limit limits[] = {
+        {"runtime, lower", setting(MethodField::Runtime), "1", "0", RuntimeLine, MethodField::Runtime},
+        {"equilibration, lower", setting(MethodField::EquilTime), "1", "0", EquilLine, MethodField::EquilTime},
+        {"equilibration, upper", setting(MethodField::EquilTime), "60", "61", EquilLine, MethodField::EquilTime},
+        {"column, lower", setting(MethodField::ColumnT), "30", "29", ColumnLine, MethodField::ColumnT},
+        {"column, upper", setting(MethodField::ColumnT), "75", "76", ColumnLine, MethodField::ColumnT},
+        {"reactor, lower", setting(MethodField::ReactorT), "30", "29", ReactorLine, MethodField::ReactorT},
+        {"reactor, upper", setting(MethodField::ReactorT), "130", "131", ReactorLine, MethodField::ReactorT},
+        {"pump 1 standing", setting(MethodField::Pump1Flow), "0", "0.01", Pump1Range, MethodField::Pump1Flow},
+        {"pump 1, lower", setting(MethodField::Pump1Flow), "0.05", "0.049", Pump1Range, MethodField::Pump1Flow},
+        {"pump 1, upper", setting(MethodField::Pump1Flow), "1.5", "1.51", Pump1Range, MethodField::Pump1Flow},
+        {"pump 2 standing", setting(MethodField::Pump2Flow), "0", "0.01", Pump2Range, MethodField::Pump2Flow},
+        {"pump 2, lower", setting(MethodField::Pump2Flow), "0.05", "0.049", Pump2Range, MethodField::Pump2Flow},
+        {"pump 2, upper", setting(MethodField::Pump2Flow), "1.5", "1.51", Pump2Range, MethodField::Pump2Flow},
+        // No number below 0 can be written: a minus sign is no digit.
+        {"pump row time, lower", pumpCell(0), "0", "-0.01", pumpTimeLine(1), {}},
+        {"pump row time, upper", pumpCell(0), "10", "10.01", pumpTimeLine(1), {}},
+        {"pump row P1 standing", pumpCell(1), "0", "0.01", pumpFlowLine(1, 1), {}},
+        {"pump row P1, lower", pumpCell(1), "0.05", "0.049", pumpFlowLine(1, 1), {}},
+        {"pump row P1, upper", pumpCell(1), "1.5", "1.51", pumpFlowLine(1, 1), {}},
+        {"pump row P2 standing", pumpCell(2), "0", "0.01", pumpFlowLine(1, 2), {}},
+        {"pump row P2, lower", pumpCell(2), "0.05", "0.049", pumpFlowLine(1, 2), {}},
+        {"pump row P2, upper", pumpCell(2), "1.5", "1.51", pumpFlowLine(1, 2), {}},
+        {"column row time, lower", columnCell(0), "0", "-0.01", columnTimeLine(1), {}},
+        {"column row time, upper", columnCell(0), "10", "10.01", columnTimeLine(1), {}},
+        {"column row temperature, lower", columnCell(1), "30", "29", columnTempLine(1), {}},
+        {"column row temperature, upper", columnCell(1), "75", "76", columnTempLine(1), {}},
+    };
+    for (const Limit& limit : limits) {
+        for (const bool refused : {false, true}) {
+            const QString& text = refused ? limit.refused : limit.accepted;
+            SCOPED_TRACE(std::string(limit.what) + ": " + text.toStdString());
+            MethodEditorValues values = valid();
+            limit.put(values, text);
+            QString errorText;
+            EXPECT_EQ(ValidateMethod(values, configuration, errorText), !refused);
+            EXPECT_EQ(errorText, refused ? limit.line : QString());
+            if (limit.leaving) {
+                EXPECT_EQ(CheckOnLeaving(*limit.leaving, text, configuration).isEmpty(), !refused);
+            }
+        }
     }
 }
 

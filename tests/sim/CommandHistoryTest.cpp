@@ -62,3 +62,22 @@ TEST_F(History, LeavesOutTheRequestsWhenAskedAndMarksWhatWasNotCarriedOut)
     sim.history().clear();
     EXPECT_TRUE(sim.history().lines().empty());
 }
+
+TEST_F(History, KeepsTheNewestEntriesUpToItsCapacity)
+{
+    CommandHistory& history = sim.history();
+    EXPECT_EQ(history.capacity(), CommandHistory::Limit) << "the tests read long runs back";
+    history.setCapacity(3);
+    for (int valve : {0, 1})
+        for (int position : {1, 2, 4})
+            valveTo(valve, position);
+    EXPECT_EQ(history.lines(), (QStringList {"SET_VALVE_POSITION VALVE1 to 1 REAGENT", "SET_VALVE_POSITION VALVE1 to 2 FLUSH",
+                                             "SET_VALVE_POSITION VALVE1 to 4 WASTE"}));
+
+    // A smaller capacity drops the oldest at once; none is below one entry.
+    history.setCapacity(0);
+    EXPECT_EQ(history.capacity(), 1u);
+    EXPECT_EQ(history.lines(), QStringList {"SET_VALVE_POSITION VALVE1 to 4 WASTE"});
+    status();
+    EXPECT_EQ(history.lines(), QStringList {"GET_STATUS"});
+}

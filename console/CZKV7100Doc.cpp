@@ -3,6 +3,7 @@
 
 #include "console/RecentFileList.h"
 #include "platform/DesktopServices.h"
+#include "platform/GuardedSaveFile.h"
 #include "platform/MessageBoxService.h"
 #include "platform/PlatformServices.h"
 
@@ -43,13 +44,14 @@ bool CZKV7100Doc::OnFileSave()
     const std::optional<QString> path = services.fileDialogs->saveFile("Save As", suggested, AllFiles);
     if (!path || path->isEmpty())
         return false;
-    QFile file(*path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        services.messageBoxes->show("Failed to save document.\n" + *path, ApplicationTitle, MbButtons::Ok, MbAnswer::Ok,
-                                    MbIcon::Warning);
+    // An empty file, but never through another user's link: truncating the file behind such a link would
+    // wipe whatever file of the operator's it points at.
+    GuardedSaveFile file(*path, GuardedSaveFile::Permissions::LikeReplaced);
+    if (!file.open() || !file.commit()) {
+        services.messageBoxes->show("Failed to save document.\n" + *path + "\n\n" + file.errorString() + ".",
+                                    ApplicationTitle, MbButtons::Ok, MbAnswer::Ok, MbIcon::Warning);
         return false;
     }
-    file.close();
     SetPathName(*path);
     return true;
 }

@@ -24,7 +24,8 @@ public:
     bool OnFileOpen();
     // Ctrl+S: the save chooser, then an empty file at the chosen path. The chooser is shown every time,
     // also for an opened document: saving an empty document straight over the file the operator opened
-    // would wipe that file. False when cancelled or the file cannot be written (with a box).
+    // would wipe that file. False when cancelled or the file cannot be written (with a box), also when
+    // the name leads through another user's symbolic link.
     bool OnFileSave();
 
     QString Title = UntitledTitle;

@@ -5,6 +5,7 @@
 #include "editors/NameLists.h"
 #include "editors/NameRule.h"
 #include "platform/DesktopServices.h"
+#include "platform/GuardedSaveFile.h"
 #include "platform/MessageBoxService.h"
 #include "records/CLogFile.h"
 #include "records/CMethod.h"
@@ -14,7 +15,6 @@
 #include "records/RecordTextLimit.h"
 
 #include <QFileInfo>
-#include <QSaveFile>
 
 namespace {
 // UTF-16 little-endian, two bytes per code unit and no byte-order mark; surrogates go out as they are.
@@ -186,28 +186,25 @@ void CImportExport::collectExport(ExportText& text)
 bool CImportExport::ExportToFile(const QString& path)
 {
     // The file is written beside its target and takes its place only when written whole, so a failure
-    // leaves neither a partial file nor a lost old one. Unbuffered, because a buffered write that the
-    // disk takes only in part (disk full) is flushed at commit without an error.
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
-        showExportFailure(path, file.errorString());
+    // leaves neither a partial file nor a lost old one. A name that leads through another user's
+    // symbolic link is refused: the export would replace whatever file of the operator's it points at.
+    GuardedSaveFile file(path, GuardedSaveFile::Permissions::LikeReplaced);
+    if (!file.open()) {
+        showExportFailure(path, file.errorString() + ".");
         return false;
     }
     ExportText text;
     collectExport(text);
-    // A short write sets no error of its own.
     const qint64 written = file.write(text.bytes);
     if (written >= 0 && written < text.bytes.size()) {
-        file.cancelWriting();
+        file.cancel();
         showExportFailure(path, QString("Only %1 of %2 bytes could be written; the disk may be full.")
                                     .arg(written)
                                     .arg(text.bytes.size()));
         return false;
     }
     if (written < 0 || !file.commit()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        showExportFailure(path, reason);
+        showExportFailure(path, file.errorString() + ".");
         return false;
     }
     if (!text.leftOut.isEmpty() && services.messageBoxes)

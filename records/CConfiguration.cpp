@@ -4,6 +4,8 @@
 
 #include "platform/MessageBoxService.h"
 #include "platform/RegKey.h"
+#include "platform/Clock.h"
+#include "records/CDataIntegrityJournal.h"
 #include "records/CLogFile.h"
 #include "records/ConfigurationPageValues.h"
 #include "records/ConfigurationPeers.h"
@@ -105,6 +107,23 @@ void CConfiguration::storePageValues(const ConfigurationPageValues& pages)
     }
     KeepJournal = pages.keepJournal;
     setRegistryValues();
+}
+
+QString CConfiguration::saveRefusal(const ConfigurationPageValues& pages) const
+{
+    // Every day's name is as long as any other: only the label decides.
+    const LocalDateTime today = services.clock ? services.clock->localTime() : LocalDateTime {2000, 1, 1};
+    qsizetype bytes = 0;
+    if (CDataIntegrityJournal::FileNameFits(pages.instrumentLabel, today, &bytes))
+        return QString();
+    const qsizetype most = CDataIntegrityJournal::MaxFileNameBytes;
+    return QString("The instrument label is too long for the journal: a day's journal file, "
+                   "Vexa_<label>_YYYYMMDD.html, would get a name of %1 bytes with it, and the file system takes "
+                   "at most %2 (a letter outside ASCII takes two to four bytes).\n\n"
+                   "Please, shorten the label by %3 bytes or more. Nothing was saved.")
+        .arg(bytes)
+        .arg(most)
+        .arg(bytes - most);
 }
 
 bool CConfiguration::getRegistryValues()

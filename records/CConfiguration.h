@@ -5,6 +5,7 @@
 
 #include "platform/PlatformServices.h"
 #include "platform/RegStatus.h"
+#include "records/RecordTextLimit.h"
 
 #include <QString>
 
@@ -40,6 +41,13 @@ public:
     // Save of the configuration dialog: the pages into the settings, then setRegistryValues. A list
     // without a selection keeps its stored text (and index).
     void storePageValues(const ConfigurationPageValues& pages);
+    // Why Save must not store the pages, in words for the operator's box; empty when they may be
+    // stored. A label that makes the journal's day file name longer than the file system takes would
+    // lose every entry of the journal.
+    QString saveRefusal(const ConfigurationPageValues& pages) const;
+    // The longest text a setting keeps: texts are read back with room for 200 characters, so the
+    // dialog's edits take no more than this.
+    static constexpr int MaxTextLength = RecordTextMaxLength;
     // The desktop folder with a trailing separator.
     void SetDefaultJournalPath(QString& path) const;
     // One poll of the OpenLab hand-shake: reads OpenLabInstrumentState into `state` (which keeps its text

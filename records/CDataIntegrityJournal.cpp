@@ -255,12 +255,25 @@ QString CDataIntegrityJournal::journalFolder() const
     return folder;
 }
 
+QString CDataIntegrityJournal::JournalFileName(const QString& label, const LocalDateTime& t)
+{
+    QString name = "Vexa_";
+    if (!label.isEmpty())
+        name += fileNameLabel(label) + "_";
+    return name + QString::asprintf("%04d%02d%02d.html", t.year, t.month, t.day);
+}
+
+bool CDataIntegrityJournal::FileNameFits(const QString& label, const LocalDateTime& t, qsizetype* bytes)
+{
+    const qsizetype length = JournalFileName(label, t).toUtf8().size();
+    if (bytes)
+        *bytes = length;
+    return length <= MaxFileNameBytes;
+}
+
 QString CDataIntegrityJournal::filePathAt(const LocalDateTime& t) const
 {
-    QString path = journalFolder() + "/Vexa_";
-    if (!configuration.InstrumentLabel.isEmpty())
-        path += fileNameLabel(configuration.InstrumentLabel) + "_";
-    return path + QString::asprintf("%04d%02d%02d.html", t.year, t.month, t.day);
+    return journalFolder() + "/" + JournalFileName(configuration.InstrumentLabel, t);
 }
 
 QByteArray CDataIntegrityJournal::fileHeaderAt(const LocalDateTime& t) const

@@ -10,6 +10,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <climits>
+
 class CConfiguration;
 class CLogFile;
 class QFile;
@@ -53,6 +55,14 @@ public:
     QByteArray JournalFileHeader() const;
     QByteArray JournalDateText() const;
     QByteArray JournalTimeText() const;
+    // The day's file name for an instrument label: "Vexa_YYYYMMDD.html", or "Vexa_<label>_YYYYMMDD.html"
+    // with the characters that cannot stand in a file name made "_".
+    static QString JournalFileName(const QString& label, const LocalDateTime& t);
+    // The longest file name the file system takes, in bytes of UTF-8.
+    static constexpr qsizetype MaxFileNameBytes = NAME_MAX;
+    // Whether the day's file name for the label is short enough for the file system; `bytes`, when
+    // given, receives its length. The date does not change the length.
+    static bool FileNameFits(const QString& label, const LocalDateTime& t, qsizetype* bytes = nullptr);
     // Every Unicode code point as a decimal numeric character reference, so the file stays ASCII.
     static QByteArray EncodeHtmlText(const QString& text);
 

@@ -3,6 +3,7 @@
 
 #include "platform/DesktopServices.h"
 #include "platform/FileWriter.h"
+#include "platform/GuardedSaveFile.h"
 #include "platform/MessageBoxService.h"
 #include "platform/PrivateFiles.h"
 #include "records/CConfiguration.h"
@@ -16,7 +17,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <system_error>
@@ -551,24 +551,23 @@ CLogFile::CopyOutcome CLogFile::copyFile(int chosen, const QString& target)
         outcome.failure = "The log file could not be read: " + source.errorString() + ".";
         return outcome;
     }
-    // The copy replaces an existing file only once it is whole.
-    QSaveFile copy(target);
-    if (!copy.open(QIODevice::WriteOnly)) {
-        outcome.failure = "The copy could not be created: " + copy.errorString() + ".";
+    // The copy replaces an existing file only once it is whole, and is private like the log itself.
+    GuardedSaveFile copy(target, GuardedSaveFile::Permissions::Private);
+    if (!copy.open()) {
+        outcome.failure = (copy.linkRefused() ? "The copy was not written: " : "The copy could not be created: ")
+                          + copy.errorString() + ".";
         return outcome;
     }
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
     for (;;) {
         const qint64 got = source.read(chunk.data(), chunk.size());
         if (got < 0) {
-            copy.cancelWriting();
             outcome.failure = "The log file could not be read: " + source.errorString() + ".";
             return outcome;
         }
         if (got == 0)
             break;
-        if (copy.write(chunk.constData(), got) != got) {
-            copy.cancelWriting();
+        if (copy.write(QByteArrayView(chunk.constData(), got)) != got) {
             outcome.failure = "The copy could not be written: " + copy.errorString() + ".";
             return outcome;
         }

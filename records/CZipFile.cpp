@@ -1,17 +1,16 @@
 // The packing job on minizip: raw deflate in a PKWARE ZIP container, one entry, no password.
 #include "records/CZipFile.h"
 
+#include "platform/GuardedSaveFile.h"
+
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
-#include <QTemporaryFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <system_error>
 
 #include <minizip/zip.h>
+#include <unistd.h>
 
 namespace {
 constexpr qint64 chunkSize = 64 * 1024;
@@ -29,6 +28,104 @@ bool isAscii(const QByteArray& text)
         if (static_cast<unsigned char>(c) >= 0x80)
             return false;
     return true;
+}
+
+// minizip's file functions over the descriptor of the new archive: every read, write and seek goes to
+// the file that descriptor made, whatever happens to its name meanwhile. The descriptor stays open for
+// the guarded save, which puts the file in place.
+struct DescriptorStream {
+    int fd;
+    int error = 0;
+};
+
+DescriptorStream& streamOf(voidpf stream)
+{
+    return *static_cast<DescriptorStream*>(stream);
+}
+
+voidpf ZCALLBACK openDescriptor(voidpf opaque, const void*, int)
+{
+    return opaque;
+}
+
+uLong ZCALLBACK readDescriptor(voidpf, voidpf stream, void* buffer, uLong size)
+{
+    DescriptorStream& s = streamOf(stream);
+    uLong done = 0;
+    while (done < size) {
+        const ssize_t n = ::read(s.fd, static_cast<char*>(buffer) + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            s.error = errno;
+        if (n <= 0)
+            break;
+        done += uLong(n);
+    }
+    return done;
+}
+
+uLong ZCALLBACK writeDescriptor(voidpf, voidpf stream, const void* buffer, uLong size)
+{
+    DescriptorStream& s = streamOf(stream);
+    uLong done = 0;
+    while (done < size) {
+        const ssize_t n = ::write(s.fd, static_cast<const char*>(buffer) + done, size - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            s.error = n < 0 ? errno : ENOSPC;
+            errno = s.error;
+            break;
+        }
+        done += uLong(n);
+    }
+    return done;
+}
+
+ZPOS64_T ZCALLBACK tellDescriptor(voidpf, voidpf stream)
+{
+    const off_t at = ::lseek(streamOf(stream).fd, 0, SEEK_CUR);
+    return at < 0 ? ZPOS64_T(-1) : ZPOS64_T(at);
+}
+
+long ZCALLBACK seekDescriptor(voidpf, voidpf stream, ZPOS64_T offset, int origin)
+{
+    const int whence = origin == ZLIB_FILEFUNC_SEEK_CUR ? SEEK_CUR : origin == ZLIB_FILEFUNC_SEEK_END ? SEEK_END : SEEK_SET;
+    DescriptorStream& s = streamOf(stream);
+    if (::lseek(s.fd, off_t(offset), whence) < 0) {
+        s.error = errno;
+        return -1;
+    }
+    return 0;
+}
+
+// The descriptor is not closed here: the guarded save still needs it.
+int ZCALLBACK closeDescriptor(voidpf, voidpf stream)
+{
+    const int error = streamOf(stream).error;
+    if (error != 0)
+        errno = error;
+    return error == 0 ? 0 : -1;
+}
+
+int ZCALLBACK descriptorError(voidpf, voidpf stream)
+{
+    return streamOf(stream).error;
+}
+
+zlib_filefunc64_def descriptorFunctions(DescriptorStream& stream)
+{
+    zlib_filefunc64_def functions {};
+    functions.zopen64_file = openDescriptor;
+    functions.zread_file = readDescriptor;
+    functions.zwrite_file = writeDescriptor;
+    functions.ztell64_file = tellDescriptor;
+    functions.zseek64_file = seekDescriptor;
+    functions.zclose_file = closeDescriptor;
+    functions.zerror_file = descriptorError;
+    functions.opaque = &stream;
+    return functions;
 }
 
 // The entry's time stamp: the log file's last change in local time.
@@ -55,46 +152,42 @@ int CZipFile::Compress()
 {
     detail.clear();
     int result = Success;
-    QString temporaryPath;
     {
-        // The archive is written beside the target and put in place only once it is whole.
-        const QFileInfo target(archivePath);
-        QTemporaryFile temporary(target.absoluteDir().filePath(target.fileName() + ".XXXXXX"));
-        temporary.setAutoRemove(false);
-        if (archivePath.isEmpty() || !temporary.open()) {
-            detail = temporary.errorString();
+        // The archive is written beside the target, through the one descriptor that made it, and put in
+        // place only once it is whole; until then, and on any failure, the target keeps what it held.
+        GuardedSaveFile archive(archivePath, GuardedSaveFile::Permissions::Private);
+        if (archivePath.isEmpty()) {
             result = ArchiveNotCreated;
+        } else if (!archive.open()) {
+            detail = archive.errorString();
+            result = archive.linkRefused() ? LinkRefused : ArchiveNotCreated;
         } else {
-            temporaryPath = temporary.fileName();
+            result = pack(archive);
+            if (result == Success && !archive.commit()) {
+                detail = archive.errorString();
+                result = ArchiveNotClosed;
+            }
         }
     }
-    if (result == Success)
-        result = pack(temporaryPath);
-    if (result == Success) {
-        QFile::setPermissions(temporaryPath, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther);
-        errno = 0;
-        if (std::rename(QFile::encodeName(temporaryPath).constData(), QFile::encodeName(archivePath).constData()) != 0) {
-            detail = systemReason(errno);
-            result = ArchiveNotClosed;
-        }
-    }
-    if (result != Success && !temporaryPath.isEmpty())
-        QFile::remove(temporaryPath);
     // The archive is closed and in place (or gone) before the waiting thread learns the result.
     status.store(result);
     status.notify_all();
     return result;
 }
 
-int CZipFile::pack(const QString& temporaryPath)
+int CZipFile::pack(GuardedSaveFile& archive)
 {
     QFile source(sourcePath);
     if (!source.open(QIODevice::ReadOnly)) {
         detail = source.errorString();
         return SourceNotRead;
     }
+    DescriptorStream stream {archive.handle()};
+    zlib_filefunc64_def functions = descriptorFunctions(stream);
     errno = 0;
-    zipFile zip = zipOpen64(QFile::encodeName(temporaryPath).constData(), APPEND_STATUS_CREATE);
+    // The name is only handed to the open function, which ignores it: the archive is the descriptor.
+    const QByteArray shownName = QFile::encodeName(archive.targetPath());
+    zipFile zip = zipOpen2_64(shownName.constData(), APPEND_STATUS_CREATE, nullptr, &functions);
     if (!zip) {
         detail = systemReason(errno);
         return ArchiveNotCreated;
@@ -162,6 +255,9 @@ QString CZipFile::failureText() const
         break;
     case ArchiveNotClosed:
         what = "The archive could not be completed";
+        break;
+    case LinkRefused:
+        what = "The archive was not written";
         break;
     default:
         what = QString::asprintf("Packing failed with error %d", status.load());

@@ -6,6 +6,8 @@
 #include <QString>
 #include <atomic>
 
+class GuardedSaveFile;
+
 class CZipFile {
 public:
     // The results besides 0 (success). -1 is never a result: it means the worker still runs.
@@ -15,6 +17,7 @@ public:
         SourceNotRead = 2,     // the log file could not be opened or read
         ArchiveNotWritten = 3, // writing the entry failed
         ArchiveNotClosed = 4,  // the archive could not be completed or put in place
+        LinkRefused = 5,       // the target leads through a symbolic link of another user
     };
 
     CZipFile() = default;
@@ -22,10 +25,11 @@ public:
     CZipFile& operator=(const CZipFile&) = delete;
     virtual ~CZipFile() = default;
 
-    // Reads the source whole, deflates it into a new archive beside the target and, only when every
-    // step (the archive's close included) succeeded, puts the archive at the target path; an archive
-    // that failed is removed and an existing file at the target is left as it was. Then sets the
-    // status to the result, and returns it.
+    // Reads the source whole and deflates it into a new archive (0600, like the log it holds) beside the
+    // target, written only through the descriptor that created it; only when every step (the archive's
+    // close included) succeeded, puts the archive at the target path. An archive that failed is removed
+    // and an existing file at the target is left as it was; a target reached through another user's
+    // symbolic link is refused. Then sets the status to the result, and returns it.
     int Compress();
 
     // Why the job failed, in words for the operator (empty after success).
@@ -37,7 +41,7 @@ public:
     std::atomic<int> status {-1};
 
 private:
-    int pack(const QString& temporaryPath);
+    int pack(GuardedSaveFile& archive);
 
     // The system's reason for the failed step; written by the worker before the status, read after the join.
     QString detail;

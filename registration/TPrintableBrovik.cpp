@@ -4,6 +4,7 @@
 #include "platform/Clock.h"
 #include "platform/MessageBoxService.h"
 #include "platform/ui/PrintDialogService.h"
+#include "platform/ui/PrinterOutputFile.h"
 #include "registration/BrovikSettings.h"
 #include "registration/FormLayout.h"
 #include "registration/TBrovik.h"
@@ -119,6 +120,16 @@ bool TPrintableBrovik::printSheet(QPrinter& printer)
     render(&recorder, QPoint(), QRegion(), QWidget::DrawWindowBackground | QWidget::DrawChildren);
     recorder.end();
 
+    // A PDF file is made beside the chosen name, never through another user's link.
+    PrinterOutputFile output(printer);
+    const auto fileFailed = [&] {
+        services.messageBoxes->show("The fax sheet could not be printed to " + output.path() + ".\n\n" +
+                                        output.errorString() + ".\n\nPlease choose another printer or file and try again.",
+                                    BrovikSettings::ProgramTitle, MbButtons::Ok, MbAnswer::Ok, MbIcon::Error);
+        return false;
+    };
+    if (!output.open())
+        return fileFailed();
     QPainter painter;
     if (!painter.begin(&printer)) {
         // Ending the program now would lose the registration without a word.
@@ -127,5 +138,7 @@ bool TPrintableBrovik::printSheet(QPrinter& printer)
         return false;
     }
     painter.drawPicture(0, 0, sheet);
-    return painter.end();
+    if (!painter.end())
+        return false;
+    return output.commit() || fileFailed();
 }

@@ -8,7 +8,9 @@
 #include "console/SchematicValues.h"
 #include "console/ui/SchematicView.h"
 #include "console/ui/StatusPaneBar.h"
+#include "platform/MessageBoxService.h"
 #include "platform/ui/PrintDialogService.h"
+#include "platform/ui/PrinterOutputFile.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -199,12 +201,22 @@ bool MainWindow::printPage()
     QPrinter printer;
     if (!printDialogs.choosePrinter(printer, this))
         return false;
+    // A PDF file is made beside the chosen name, never through another user's link.
+    PrinterOutputFile output(printer);
+    const auto fileFailed = [&] {
+        if (app.services.messageBoxes)
+            app.services.messageBoxes->show("The page could not be printed to " + output.path() + ".\n\n" +
+                                                output.errorString() + ".",
+                                            "Error", MbButtons::Ok, MbAnswer::Ok, MbIcon::Error);
+        return false;
+    };
+    if (!output.open())
+        return fileFailed();
     // The view draws nothing on paper: one blank page.
     QPainter page;
-    if (!page.begin(&printer))
+    if (!page.begin(&printer) || !page.end())
         return false;
-    page.end();
-    return true;
+    return output.commit() || fileFailed();
 }
 
 void MainWindow::paneTextChanged(int pane, const QString& text)

@@ -6,6 +6,7 @@
 #include "platform/Paths.h"
 #include "platform/PlatformServices.h"
 #include "platform/ui/GdiFont.h"
+#include "platform/ui/PrinterOutputFile.h"
 #include "platform/ui/PrintDialogService.h"
 #include "records/CLogFile.h"
 
@@ -65,6 +66,8 @@ bool CPrintPage::BeginDocument(const QString& documentName)
     // positions on the page.
     const QPageLayout layout = printer->pageLayout();
     printer->setPageMargins(layout.minimumMargins(), layout.units());
+    if (!openOutputFile(documentName))
+        return false;
     if (!painter.begin(printer.get())) {
         reportFailure(QString("ERROR: CPrintPage::BeginDocument(): \"%1\" could not be started on %2")
                           .arg(documentName, destination()),
@@ -93,6 +96,10 @@ bool CPrintPage::EndDocument()
     const QString documentName = printer->docName();
     const bool ended = painter.isActive() && painter.end();
     const bool printed = ended && printer->printerState() != QPrinter::Error;
+    if (printed && output && !output->commit()) {
+        reportOutputFailure("EndDocument", "finished", "written", documentName);
+        return false;
+    }
     if (!printed)
         reportFailure(QString("ERROR: CPrintPage::EndDocument(): \"%1\" could not be finished on %2")
                           .arg(documentName, destination()),
@@ -114,17 +121,39 @@ bool CPrintPage::PrintPage(const QString& documentName, const std::function<void
     return EndDocument();
 }
 
+bool CPrintPage::openOutputFile(const QString& documentName)
+{
+    output = std::make_unique<PrinterOutputFile>(*printer);
+    if (output->open())
+        return true;
+    reportOutputFailure("BeginDocument", "started", "opened", documentName);
+    return false;
+}
+
+void CPrintPage::reportOutputFailure(const char* operation, const char* step, const char* fileStep,
+                                     const QString& documentName)
+{
+    reportFailure(QString("ERROR: CPrintPage::%1(): \"%2\" could not be %3 on %4: %5")
+                      .arg(operation, documentName, step, destination(), output->errorString()),
+                  QString("\"%1\" could not be printed: %2 could not be %3.\n\n%4.\n\n"
+                          "Please, choose another printer or file and print again.")
+                      .arg(documentName, destination(), fileStep, output->errorString()));
+    release();
+}
+
 void CPrintPage::release()
 {
     if (painter.isActive())
         painter.end();
+    // A file that was not finished goes; an older file of that name stays as it was.
+    output.reset();
     printer.reset();
 }
 
 QString CPrintPage::destination() const
 {
     if (printer->outputFormat() == QPrinter::PdfFormat)
-        return QString("the PDF file \"%1\"").arg(printer->outputFileName());
+        return QString("the PDF file \"%1\"").arg(output ? output->path() : printer->outputFileName());
     return QString("the printer \"%1\"").arg(printer->printerName());
 }
 

@@ -16,6 +16,7 @@
 
 class CLogFile;
 class PrintDialogService;
+class PrinterOutputFile;
 class QImage;
 class QPrinter;
 struct PlatformServices;
@@ -40,11 +41,12 @@ public:
     // The chosen printer, or null when the operator cancelled.
     QPrinter* ChoosePrinter(const QString& documentName, bool pdfChoice = false);
     // Starts the document and its one page and sets the page size and the scale. A printer that cannot
-    // start (an unwritable PDF file, a failed printer) is logged and shown; false then, and the printer
-    // is released.
+    // start (an unwritable PDF file, one reached through another user's symbolic link, a failed printer)
+    // is logged and shown; false then, and the printer is released.
     bool BeginDocument(const QString& documentName);
-    // Ends the page and the document and releases the printer; a printer that fails to finish is
-    // logged and shown, and false is returned.
+    // Ends the page and the document, puts a PDF file in place of its target and releases the printer;
+    // a printer or file that fails to finish is logged and shown (an older file of that name stays as it
+    // was), and false is returned.
     bool EndDocument();
 
     // One text line with its top-left corner at the position; y + 8.
@@ -105,6 +107,12 @@ protected:
     CLogFile& log;
 
 private:
+    // The printer's output file, when the dialog chose one (the PDF choice): made new beside its name
+    // without following another user's link; false, logged and shown, when it cannot be.
+    bool openOutputFile(const QString& documentName);
+    // The output file could not be opened (BeginDocument) or put in place (EndDocument): logged, shown
+    // with the reason, and the printer released.
+    void reportOutputFailure(const char* operation, const char* step, const char* fileStep, const QString& documentName);
     void release();
     // "the PDF file "..."" or "the printer "..."".
     QString destination() const;
@@ -113,5 +121,6 @@ private:
     PrintDialogService& printDialogs;
     PrinterFactory makePrinter;
     std::unique_ptr<QPrinter> printer;
+    std::unique_ptr<PrinterOutputFile> output; // the printer's output file, put in place by EndDocument
     QPainter painter;
 };

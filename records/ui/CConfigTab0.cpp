@@ -1,6 +1,7 @@
 // The Instrument page.
 #include "records/ui/CConfigTab0.h"
 
+#include "records/CConfiguration.h"
 #include "records/ConfigurationPageValues.h"
 #include "records/ui/GrowingPlacement.h"
 
@@ -12,6 +13,8 @@ CConfigTab0::CConfigTab0(QWidget* parent) : ConfigPage(parent), label(new QLineE
 {
     auto* caption = new QLabel("Instrument Label", this);
     caption->setBuddy(label);
+    // No longer than the settings read back.
+    label->setMaxLength(CConfiguration::MaxTextLength);
     connect(label, &QLineEdit::textEdited, this, [this] { markChanged(); });
     const DialogUnits du(font());
     placeGrowing(caption, du, 14, 16, 100, 8);

@@ -1,6 +1,7 @@
 // The Reactor page.
 #include "records/ui/CConfigTab2.h"
 
+#include "records/CConfiguration.h"
 #include "records/ConfigurationPageValues.h"
 #include "records/ui/GrowingPlacement.h"
 
@@ -12,6 +13,8 @@ CConfigTab2::CConfigTab2(QWidget* parent) : ConfigPage(parent), volume(new QLine
 {
     auto* caption = new QLabel("Volume, ml:", this);
     caption->setBuddy(volume);
+    // No longer than the settings read back.
+    volume->setMaxLength(CConfiguration::MaxTextLength);
     auto* range = new QLabel(QString::fromUtf8("Temperature range: 30°C - 130°C"), this);
     connect(volume, &QLineEdit::textEdited, this, [this] { markChanged(); });
     const DialogUnits du(font());

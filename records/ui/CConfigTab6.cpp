@@ -2,6 +2,7 @@
 #include "records/ui/CConfigTab6.h"
 
 #include "platform/DesktopServices.h"
+#include "platform/MessageBoxService.h"
 #include "records/CConfiguration.h"
 #include "records/ConfigurationPageValues.h"
 #include "records/ui/GrowingPlacement.h"
@@ -12,10 +13,12 @@
 #include <QPushButton>
 #include <QSignalBlocker>
 
-CConfigTab6::CConfigTab6(CConfiguration& configuration, FileDialogService* fileDialogs, QWidget* parent)
+CConfigTab6::CConfigTab6(CConfiguration& configuration, FileDialogService* fileDialogs,
+                         MessageBoxService* messageBoxes, QWidget* parent)
     : ConfigPage(parent)
     , configuration(configuration)
     , fileDialogs(fileDialogs)
+    , messageBoxes(messageBoxes)
     , keepJournal(new QCheckBox("Keep Journal", this))
     , pathLabel(new QLabel("Path to keep Journal files:", this))
     , path(new QLineEdit(this))
@@ -70,6 +73,22 @@ void CConfigTab6::chooseFolder()
     // Only a folder the operator really chose is a change.
     if (!folder || folder->isEmpty())
         return;
+    // A longer path would be saved and never read back: after the next start the journal would go to
+    // the desktop folder without a word.
+    if (folder->size() > CConfiguration::MaxTextLength) {
+        if (messageBoxes)
+            messageBoxes->show({.text = QString("The path of this folder has %1 characters, and the settings keep at most "
+                                                "%2:\n%3\n\nPlease, choose a folder with a shorter path.")
+                                            .arg(folder->size())
+                                            .arg(CConfiguration::MaxTextLength)
+                                            .arg(*folder),
+                                .caption = "Warning",
+                                .buttons = MbButtons::Ok,
+                                .defaultButton = MbAnswer::Ok,
+                                .icon = MbIcon::Warning,
+                                .owner = this});
+        return;
+    }
     configuration.JournalPath = *folder;
     {
         const QSignalBlocker quiet(path);

@@ -6,6 +6,7 @@
 
 class CConfiguration;
 class FileDialogService;
+class MessageBoxService;
 class QCheckBox;
 class QLabel;
 class QLineEdit;
@@ -14,7 +15,8 @@ class QPushButton;
 class CConfigTab6 : public ConfigPage {
     Q_OBJECT
 public:
-    CConfigTab6(CConfiguration& configuration, FileDialogService* fileDialogs, QWidget* parent = nullptr);
+    CConfigTab6(CConfiguration& configuration, FileDialogService* fileDialogs, MessageBoxService* messageBoxes,
+                QWidget* parent = nullptr);
 
     void fill(const ConfigurationPageValues& values) override;
     void read(ConfigurationPageValues& values) const override;
@@ -27,11 +29,13 @@ public:
 private:
     // The folder controls are enabled while Keep Journal is ticked.
     void updateKeepJournal();
-    // The folder chooser: a chosen folder is the journal's folder at once, saved or not.
+    // The folder chooser: a chosen folder is the journal's folder at once, saved or not. A folder whose
+    // path is longer than the settings keep is refused with a box.
     void chooseFolder();
 
     CConfiguration& configuration;
     FileDialogService* fileDialogs;
+    MessageBoxService* messageBoxes;
     QCheckBox* keepJournal;
     QLabel* pathLabel;
     QLineEdit* path;

@@ -14,6 +14,7 @@
 #include "records/ui/CConfigTab4.h"
 #include "records/ui/CConfigTab6.h"
 
+#include <QLineEdit>
 #include <QPushButton>
 #include <QShowEvent>
 #include <QTabWidget>
@@ -29,7 +30,7 @@ ConfigurationDialog::ConfigurationDialog(CConfiguration& configuration, const Pl
     , page2(new CConfigTab2)
     , page3(new CConfigTab3)
     , page4(new CConfigTab4)
-    , page6(new CConfigTab6(configuration, services.fileDialogs))
+    , page6(new CConfigTab6(configuration, services.fileDialogs, services.messageBoxes))
     , pages {page0, page1, page2, page3, page4, page6}
     , save(new QPushButton("Save", this))
     , cancel(new QPushButton("Cancel", this))
@@ -43,7 +44,7 @@ ConfigurationDialog::ConfigurationDialog(CConfiguration& configuration, const Pl
     tabControl->addTab(page4, "HPLC");
     tabControl->addTab(page6, "Journal");
     cancel->setDefault(true);
-    connect(save, &QPushButton::clicked, this, &ConfigurationDialog::OnSave);
+    connect(save, &QPushButton::clicked, this, [this] { OnSave(); });
     connect(cancel, &QPushButton::clicked, this, &ConfigurationDialog::reject);
     connect(help, &QPushButton::clicked, this, &ConfigurationDialog::OnHelp);
     layOut();
@@ -64,15 +65,29 @@ void ConfigurationDialog::fillPages()
         page->fill(values);
 }
 
-void ConfigurationDialog::OnSave()
+bool ConfigurationDialog::OnSave()
 {
     ConfigurationPageValues values = configuration.pageValues();
     for (ConfigPage* page : pages)
         page->read(values);
+    const QString refusal = configuration.saveRefusal(values);
+    if (!refusal.isEmpty()) {
+        if (services.messageBoxes)
+            services.messageBoxes->show({.text = refusal,
+                                         .caption = "Warning",
+                                         .buttons = MbButtons::Ok,
+                                         .defaultButton = MbAnswer::Ok,
+                                         .icon = MbIcon::Warning,
+                                         .owner = this});
+        tabControl->setCurrentWidget(page0);
+        page0->labelEdit()->setFocus();
+        return false;
+    }
     configuration.storePageValues(values);
     hide();
     // What was just stored is no change any more: a later close asks nothing.
     ClearChangeFlags();
+    return true;
 }
 
 void ConfigurationDialog::reject()
@@ -85,8 +100,9 @@ void ConfigurationDialog::reject()
              .defaultButton = MbAnswer::Yes,
              .icon = MbIcon::None,
              .owner = this});
-        if (answer == MbAnswer::Yes)
-            OnSave();
+        // A refused Save keeps the dialog open with the operator's edits, to be put right.
+        if (answer == MbAnswer::Yes && !OnSave())
+            return;
     }
     ClearChangeFlags();
     QDialog::reject();

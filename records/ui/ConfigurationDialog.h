@@ -25,8 +25,10 @@ class ConfigurationDialog : public QDialog {
 public:
     ConfigurationDialog(CConfiguration& configuration, const PlatformServices& services, QWidget* parent = nullptr);
 
-    // Copies the pages into the settings, stores them and hides the dialog.
-    void OnSave();
+    // Copies the pages into the settings, stores them and hides the dialog. A label too long for the
+    // journal's file names is refused with a box instead: nothing is stored, the dialog stays open on
+    // the label, and false is returned.
+    bool OnSave();
     // Opens the help file.
     void OnHelp();
     // Whether the operator changed anything on a page since the last showing or save.

@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -60,6 +61,16 @@ struct ConfigurationDialogTest : ::testing::Test {
     void pressEscape()
     {
         QTest::keyClick(QApplication::focusWidget() ? QApplication::focusWidget() : &dialog, Qt::Key_Escape);
+    }
+    // Types the text into the focused edit as keys that carry it, letters outside ASCII too.
+    static void typeText(QWidget* edit, const QString& text)
+    {
+        for (QChar c : text) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QKeyEvent release(QEvent::KeyRelease, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(edit, &press);
+            QApplication::sendEvent(edit, &release);
+        }
     }
     // Whether the control is shown on its page (the page itself may be behind another tab).
     static bool shownOnPage(QWidget* control) { return !control->isHidden(); }
@@ -350,6 +361,114 @@ TEST_F(ConfigurationDialogTest, AChosenJournalFolderIsUsedAtOnceAndStoredOnlyByS
     EXPECT_EQ(env.messageBoxes.shown().size(), 1u);
     EXPECT_EQ(stored("JournalPath"), "sz:" + env.root() + "/journal");
     EXPECT_EQ(configuration.JournalPath, env.root() + "/records/journal");
+}
+
+// The settings are read back with room for 200 characters: the dialog's texts take no more than 199,
+// so whatever the operator types and saves is what the next start shows.
+TEST_F(ConfigurationDialogTest, TheTextEditsTakeNoMoreThanTheSettingsReadBack)
+{
+    load();
+    open(0);
+    QLineEdit* label = dialog.instrumentPage()->labelEdit();
+    label->setFocus();
+    label->selectAll();
+    QTest::keyClicks(label, QString(250, 'L'));
+    dialog.tabs()->setCurrentIndex(2);
+    QLineEdit* volume = dialog.reactorPage()->volumeEdit();
+    volume->setFocus();
+    volume->selectAll();
+    QTest::keyClicks(volume, QString(250, '7'));
+    EXPECT_EQ(label->text(), QString(199, 'L'));
+    EXPECT_EQ(volume->text(), QString(199, '7'));
+    QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_TRUE(env.messageBoxes.shown().empty());
+
+    CConfiguration restarted(env.services, log);
+    restarted.getRegistryValues();
+    EXPECT_EQ(restarted.InstrumentLabel, QString(199, 'L'));
+    EXPECT_EQ(restarted.ReactorVolume, QString(199, '7'));
+}
+
+// A label of 237 bytes of UTF-8 would make the journal's day file name one byte longer than a file name
+// may be: Save refuses it with a box and keeps the dialog open on the label, also when the save
+// question's Yes asked for the Save; a label one letter shorter is stored.
+TEST_F(ConfigurationDialogTest, ALabelTooLongForTheJournalsFileNameIsRefusedOnSave)
+{
+    load();
+    open(3);
+    configuration.JournalPath = env.root() + "/journal";
+    QLineEdit* label = dialog.instrumentPage()->labelEdit();
+    dialog.tabs()->setCurrentIndex(0);
+    label->setFocus();
+    label->selectAll();
+    typeText(label, QString(118, QChar(0xE9)) + "a");
+    dialog.tabs()->setCurrentIndex(3);
+
+    env.messageBoxes.expect("The instrument label is too long for the journal", MbAnswer::Ok);
+    QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+    ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+    const MessageBoxRequest& box = env.messageBoxes.shown()[0];
+    EXPECT_EQ(box.caption, "Warning");
+    EXPECT_EQ(box.icon, MbIcon::Warning);
+    EXPECT_EQ(box.buttons, MbButtons::Ok);
+    EXPECT_EQ(box.owner, &dialog);
+    EXPECT_TRUE(box.text.contains("would get a name of 256 bytes")) << box.text.toStdString();
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(dialog.tabs()->currentWidget(), dialog.instrumentPage());
+    EXPECT_EQ(QApplication::focusWidget(), label);
+    EXPECT_EQ(stored("InstrumentLabel"), "sz:Lab 3");
+    EXPECT_EQ(configuration.InstrumentLabel, "Lab 3");
+    EXPECT_EQ(peers.changes, 0);
+    EXPECT_TRUE(dialog.HasChanges());
+
+    env.messageBoxes.expect(saveQuestion, MbAnswer::Yes);
+    env.messageBoxes.expect("The instrument label is too long for the journal", MbAnswer::Ok);
+    pressEscape();
+    EXPECT_EQ(env.messageBoxes.shown().size(), 3u);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(label->text(), QString(118, QChar(0xE9)) + "a");
+    EXPECT_EQ(stored("InstrumentLabel"), "sz:Lab 3");
+
+    QTest::keyClick(label, Qt::Key_Backspace);
+    QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+    EXPECT_EQ(env.messageBoxes.shown().size(), 3u);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(stored("InstrumentLabel"), "sz:" + QString(118, QChar(0xE9)));
+}
+
+// A journal folder whose path the settings could not read back would move the journal to the desktop
+// at the next start without a word: the chooser's answer is refused with a box.
+TEST_F(ConfigurationDialogTest, AJournalFolderWithALongerPathThanTheSettingsKeepIsRefused)
+{
+    load();
+    setDword("KeepJournal", 1);
+    configuration.getRegistryValues();
+    open(5);
+    CConfigTab6* page = dialog.journalPage();
+    const QString base = env.root() + "/";
+    const QString longest = base + QString(199 - base.size(), 'f');
+    const QString tooLong = longest + "g";
+
+    env.fileDialogs.nextResult(tooLong);
+    env.messageBoxes.expect("The path of this folder has 200 characters, and the settings keep at most 199", MbAnswer::Ok);
+    QTest::mouseClick(page->selectButton(), Qt::LeftButton);
+    ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+    EXPECT_EQ(env.messageBoxes.shown()[0].caption, "Warning");
+    EXPECT_EQ(env.messageBoxes.shown()[0].owner, page);
+    EXPECT_TRUE(env.messageBoxes.shown()[0].text.contains(tooLong));
+    EXPECT_EQ(configuration.JournalPath, env.root() + "/journal");
+    EXPECT_EQ(page->pathEdit()->text(), env.root() + "/journal");
+    EXPECT_FALSE(dialog.HasChanges());
+
+    env.fileDialogs.nextResult(longest);
+    QTest::mouseClick(page->selectButton(), Qt::LeftButton);
+    EXPECT_EQ(env.messageBoxes.shown().size(), 1u);
+    EXPECT_EQ(configuration.JournalPath, longest);
+    QTest::mouseClick(dialog.saveButton(), Qt::LeftButton);
+    CConfiguration restarted(env.services, log);
+    restarted.getRegistryValues();
+    EXPECT_EQ(restarted.JournalPath, longest);
 }
 
 TEST_F(ConfigurationDialogTest, HelpOpensTheHelpFile)

@@ -1,7 +1,9 @@
 // The export file against files written by hand, records it cannot carry, and files that cannot be
 // written.
 #include "ImportExportFixture.h"
+#include "support/FileModes.h"
 #include "support/Recorded.h"
+#include "support/StrangersLinks.h"
 
 #include <QDir>
 
@@ -149,6 +151,49 @@ TEST_F(GoldenStore, AFileThatCannotBeWrittenIsReportedAndLeavesNothingBehind)
     // The old file is whole, and no half-written file is left beside it.
     EXPECT_EQ(readFile(oldFile), "the old export");
     EXPECT_EQ(QDir(path("")).entryList(QDir::Files), QStringList {"kept.exp"});
+}
+
+// Another user made the export's name, in a folder both may write, a link to one of the operator's own
+// files: the export refuses it with a box, and the file the link points at keeps its bytes.
+TEST_F(GoldenStore, AnExportThroughAnotherUsersLinkIsRefusedAndTheLinksTargetKept)
+{
+    SKIP_UNLESS_LINKS_CAN_BE_GIVEN_AWAY();
+    storeGoldenRecords();
+    const QString note = writeFile("my notes.txt", "the operator's own notes");
+    QDir().mkpath(path("shared"));
+    ASSERT_TRUE(makeStrangersLink(note, path("shared/methods.exp")));
+    env.messageBoxes.expect("The export file could not be written:\n" + path("shared/methods.exp"), MbAnswer::Ok);
+    EXPECT_FALSE(io.ExportToFile(path("shared/methods.exp")));
+    ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+    EXPECT_EQ(env.messageBoxes.shown()[0].text,
+              "The export file could not be written:\n" + path("shared/methods.exp") + "\n\n" +
+                  QDir::cleanPath(path("shared/methods.exp")) +
+                  " is a symbolic link that belongs to another user (nobody), and a link of another user is never "
+                  "followed: it could lead the file onto any file of yours.");
+    EXPECT_EQ(env.messageBoxes.shown()[0].caption, "Error");
+    EXPECT_EQ(readFile(note), "the operator's own notes");
+    EXPECT_TRUE(QFileInfo(path("shared/methods.exp")).isSymLink());
+    EXPECT_EQ(QDir(path("shared")).entryList(QDir::Files | QDir::System), QStringList {"methods.exp"});
+}
+
+// A link the operator made keeps working: the export replaces the file it points at. A new export file
+// is readable as the umask says, as any file the operator saves; a replaced one keeps its mode.
+TEST_F(GoldenStore, AnExportThroughTheOperatorsOwnLinkReplacesItsTarget)
+{
+    ScopedUmask desktopDefaults;
+    storeGoldenRecords();
+    ASSERT_TRUE(QDir().mkpath(path("kept")));
+    writeFile("kept/all.exp", "old");
+    ::chmod(QFile::encodeName(path("kept/all.exp")).constData(), 0640);
+    ASSERT_TRUE(makeOwnLink(path("kept/all.exp"), path("all.exp")));
+    EXPECT_TRUE(io.ExportToFile(path("all.exp")));
+    EXPECT_EQ(readFile(path("kept/all.exp")), golden("store.exp"));
+    EXPECT_TRUE(QFileInfo(path("all.exp")).isSymLink());
+    EXPECT_EQ(fileMode(path("kept/all.exp")), 0640);
+
+    EXPECT_TRUE(io.ExportToFile(path("new.exp")));
+    EXPECT_EQ(fileMode(path("new.exp")), 0644);
+    EXPECT_TRUE(env.messageBoxes.shown().empty());
 }
 
 } // namespace

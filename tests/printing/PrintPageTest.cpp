@@ -2,6 +2,9 @@
 // operation puts its text, cells and image on the printer, and what a cancelled dialog or a printer
 // that fails to start or to finish leaves.
 #include "PrintRig.h"
+#include "support/FileModes.h"
+#include "support/StrangersLinks.h"
+#include "support/TestFiles.h"
 
 #include "editors/ui/CPressureTestDatasheet.h"
 
@@ -267,11 +270,13 @@ TEST_F(PrintPage, APdfFileThatCannotBeWrittenIsLoggedAndShownNotTakenForPrinted)
     ASSERT_EQ(rig.env.messageBoxes.shown().size(), 1u);
     const MessageBoxRequest& box = rig.env.messageBoxes.shown()[0];
     EXPECT_EQ(box.text, "\"M1 Method datasheet\" could not be printed: the PDF file \"" + unwritable +
-                            "\" could not be opened.\n\nPlease, choose another printer or file and print again.");
+                            "\" could not be opened.\n\nThe folder " + rig.env.root() +
+                            "/no such folder does not exist.\n\nPlease, choose another printer or file and print again.");
     EXPECT_EQ(box.caption, "Error");
     EXPECT_EQ(box.icon, MbIcon::Error);
     EXPECT_TRUE(rig.capture.contains("ERROR: CPrintPage::BeginDocument(): \"M1 Method datasheet\" could not be started on "
-                                     "the PDF file \"" + unwritable + "\""))
+                                     "the PDF file \"" + unwritable + "\": The folder " + rig.env.root() +
+                                     "/no such folder does not exist"))
         << rig.capture.lines.join('\n').toStdString();
     EXPECT_FALSE(QFile::exists(unwritable));
 }
@@ -352,6 +357,54 @@ TEST_F(PrintPage, ThePdfPageIsTheWholeA4SheetAt600Dpi)
         EXPECT_NEAR(w.yMax - w.yMin, 14.4, 0.5);
     }
     EXPECT_TRUE(found);
+}
+
+// The PDF file's name is a link another user made to one of the operator's files: the page is not
+// printed through it, the box says why, and the file the link points at keeps its bytes.
+TEST_F(PrintPage, APdfFileThroughAnotherUsersLinkIsRefusedWithABox)
+{
+    SKIP_UNLESS_LINKS_CAN_BE_GIVEN_AWAY();
+    const QString note = rig.pdfPath("home/note.txt");
+    writeFile(note, "the operator's note");
+    const QString pdf = rig.pdfPath("shared/sheet.pdf");
+    QDir().mkpath(rig.pdfPath("shared"));
+    ASSERT_TRUE(makeStrangersLink(note, pdf));
+    CPrintPage page(rig.env.services, rig.printDialogs, rig.log);
+    rig.printDialogs.expectPrintToPdf(pdf);
+    rig.env.messageBoxes.expect("could not be printed", MbAnswer::Ok);
+    bool drawn = false;
+    EXPECT_FALSE(page.PrintPage("M1 Method datasheet", [&] { drawn = true; }));
+    EXPECT_FALSE(drawn);
+    ASSERT_EQ(rig.env.messageBoxes.shown().size(), 1u);
+    EXPECT_EQ(rig.env.messageBoxes.shown()[0].text,
+              "\"M1 Method datasheet\" could not be printed: the PDF file \"" + pdf + "\" could not be opened.\n\n" +
+                  QDir::cleanPath(pdf) +
+                  " is a symbolic link that belongs to another user (nobody), and a link of another user is never "
+                  "followed: it could lead the file onto any file of yours.\n\n"
+                  "Please, choose another printer or file and print again.");
+    EXPECT_EQ(readFile(note), "the operator's note");
+    EXPECT_TRUE(QFileInfo(pdf).isSymLink());
+    EXPECT_EQ(QDir(rig.pdfPath("shared")).entryList(QDir::Files | QDir::System), QStringList {"sheet.pdf"});
+}
+
+// A link the operator made keeps working, and an older PDF of that name is replaced whole by the new
+// one, keeping its mode.
+TEST_F(PrintPage, APdfFileThroughTheOperatorsOwnLinkReplacesItsTarget)
+{
+    const QString real = rig.pdfPath("records/sheet.pdf");
+    writeFile(real, "an older sheet");
+    ::chmod(QFile::encodeName(real).constData(), 0640);
+    const QString pdf = rig.pdfPath("sheet.pdf");
+    ASSERT_TRUE(makeOwnLink(real, pdf));
+    CPrintPage page(rig.env.services, rig.printDialogs, rig.log);
+    rig.printDialogs.expectPrintToPdf(pdf);
+    EXPECT_TRUE(page.PrintPage("linked", [&] { page.PrintText(page.position, "Through my link", page.normalFont); }));
+    EXPECT_TRUE(rig.env.messageBoxes.shown().empty());
+    EXPECT_TRUE(QFileInfo(pdf).isSymLink());
+    EXPECT_EQ(pdfPages(real), 1);
+    EXPECT_EQ(pdfLines(real), QStringList {"Through my link"});
+    EXPECT_EQ(fileMode(real), 0640);
+    EXPECT_EQ(QDir(rig.pdfPath("records")).entryList(QDir::Files | QDir::Hidden), QStringList {"sheet.pdf"});
 }
 
 }

@@ -2,6 +2,7 @@
 // parsing with the user's decimal separator, and the OpenLab hand-shake with an outside process.
 #include "platform/RegKey.h"
 #include "records/CConfiguration.h"
+#include "records/CDataIntegrityJournal.h"
 #include "records/CLogFile.h"
 #include "records/ConfigurationPageValues.h"
 #include "records/ConfigurationPeers.h"
@@ -15,6 +16,10 @@
 #include "support/Recorded.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 
 #include <cmath>
 
@@ -513,6 +518,70 @@ TEST_F(ConfigurationTest, SaveWithoutASelectionKeepsTheStoredTexts)
     EXPECT_EQ(configuration.ChemInstance, "9");
     EXPECT_EQ(stored("HPLCType"), "sz:Agilent  ChemStation");
     EXPECT_EQ(stored("ChemInstance"), "sz:9");
+}
+
+// The journal's file for a day is "Vexa_<label>_YYYYMMDD.html", 19 bytes besides the label, and a file
+// name takes at most 255 bytes: a label of 236 bytes of UTF-8 is the longest a day's file can carry.
+// Save refuses a longer one, which would lose every entry, and stores nothing.
+TEST_F(ConfigurationTest, SaveRefusesALabelThatMakesTheJournalsFileNameTooLong)
+{
+    const QString clef = QString::fromUcs4(U"\U0001D11E"); // 4 bytes, 2 UTF-16 units
+    struct Case {
+        const char* what;
+        QString label;
+        qsizetype nameBytes; // 0 when the label is accepted
+    };
+    const Case cases[] = {
+        {"no label", QString(), 0},
+        {"199 ASCII letters, the most the edit takes", QString(199, 'L'), 0},
+        {"236 bytes in two-byte letters", QString(118, QChar(0xE9)), 0},
+        {"237 bytes", QString(118, QChar(0xE9)) + "a", 256},
+        {"236 bytes in four-byte letters", clef.repeated(59), 0},
+        {"240 bytes in four-byte letters", clef.repeated(60), 259},
+        {"three-byte letters with the characters a file name cannot hold", QString(78, QChar(0x6F22)) + "/\\", 0},
+        {"three-byte letters one byte over", QString(78, QChar(0x6F22)) + "/\\x", 256},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConfigurationPageValues pages = configuration.pageValues();
+        pages.instrumentLabel = c.label;
+        const QString refusal = configuration.saveRefusal(pages);
+        if (c.nameBytes == 0) {
+            EXPECT_TRUE(refusal.isEmpty()) << refusal.toStdString();
+            continue;
+        }
+        EXPECT_EQ(refusal, QString("The instrument label is too long for the journal: a day's journal file, "
+                                   "Vexa_<label>_YYYYMMDD.html, would get a name of %1 bytes with it, and the file "
+                                   "system takes at most 255 (a letter outside ASCII takes two to four bytes).\n\n"
+                                   "Please, shorten the label by %2 bytes or more. Nothing was saved.")
+                               .arg(c.nameBytes)
+                               .arg(c.nameBytes - 255));
+    }
+}
+
+// The limit Save keeps is the file system's own: with the longest label it accepts the journal writes
+// the day's file, and one byte more is a name the file system does not take.
+TEST_F(ConfigurationTest, TheLongestAcceptedLabelStillGivesAJournalFile)
+{
+    env.clock.setLocal(2026, 6, 15, 14, 3, 7);
+    configuration.KeepJournal = true;
+    configuration.JournalPath = env.root() + "/journal";
+    QDir().mkpath(configuration.JournalPath);
+    CDataIntegrityJournal journal(env.services, configuration, log);
+    ConfigurationPageValues pages = configuration.pageValues();
+
+    pages.instrumentLabel = QString(118, QChar(0xE9));
+    ASSERT_TRUE(configuration.saveRefusal(pages).isEmpty());
+    configuration.InstrumentLabel = pages.instrumentLabel;
+    journal.JournalWriteLine("Software closed.");
+    EXPECT_TRUE(QFile::exists(journal.JournalFilePath()));
+    EXPECT_EQ(QFile::encodeName(QFileInfo(journal.JournalFilePath()).fileName()).size(), 255);
+
+    pages.instrumentLabel += "a";
+    ASSERT_FALSE(configuration.saveRefusal(pages).isEmpty());
+    QFile tooLong(configuration.JournalPath + "/" +
+                  CDataIntegrityJournal::JournalFileName(pages.instrumentLabel, env.clock.localTime()));
+    EXPECT_FALSE(tooLong.open(QIODevice::WriteOnly));
 }
 
 } // namespace

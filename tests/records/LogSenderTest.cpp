@@ -6,7 +6,9 @@
 #include "records/CLogFile.h"
 #include "records/CZipFile.h"
 #include "records/LogSendView.h"
+#include "support/FileModes.h"
 #include "support/LogCapture.h"
+#include "support/StrangersLinks.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "support/ZipInspector.h"
@@ -275,6 +277,58 @@ TEST_F(LogSenderTest, WithoutAnActionTheFileIsCopiedUnchanged)
     ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
     EXPECT_TRUE(env.messageBoxes.shown()[0].text.startsWith("The log file could not be copied to " + target("gone/copy.log")));
     EXPECT_FALSE(env.messageBoxes.shown()[0].text.contains("e-mail"));
+}
+
+// A copy of the log is as private as the log, whatever the umask.
+TEST_F(LogSenderTest, ThePlainCopyIsPrivateLikeTheLog)
+{
+    ScopedUmask desktopDefaults;
+    writeFile(target("copy.log"), "an older copy anyone could read");
+    ::chmod(QFile::encodeName(target("copy.log")).constData(), 0644);
+    for (const char* name : {"copy.log", "new copy.log"}) {
+        env.fileDialogs.nextResult(target(name));
+        save(1, -1);
+        EXPECT_EQ(readFile(target(name)), yesterdays);
+        EXPECT_EQ(fileMode(target(name)), 0600) << name;
+    }
+}
+
+// A co-user made the name the operator picks a link to one of the operator's files: neither the archive
+// nor the copy goes through it, the box says why, and no mail is opened.
+TEST_F(LogSenderTest, AnArchiveOrACopyThroughAnotherUsersLinkIsRefusedWithABox)
+{
+    SKIP_UNLESS_LINKS_CAN_BE_GIVEN_AWAY();
+    const QString note = env.root() + "/home/note.txt";
+    writeFile(note, "the operator's note");
+    ASSERT_TRUE(makeStrangersLink(note, target("Vexa2026-06-14.zip")));
+    ASSERT_TRUE(makeStrangersLink(note, target("Vexa2026-06-14.log")));
+    const QString refusal = " is a symbolic link that belongs to another user (nobody), and a link of another user is "
+                            "never followed: it could lead the file onto any file of yours.";
+    const struct {
+        int action;
+        QString target;
+        QString text;
+    } cases[] = {
+        {1, target("Vexa2026-06-14.zip"),
+         "The log file could not be packed into " + target("Vexa2026-06-14.zip") +
+             ".\n\nThe archive was not written: " + QDir::cleanPath(target("Vexa2026-06-14.zip")) + refusal +
+             "\n\nNo e-mail was created."},
+        {-1, target("Vexa2026-06-14.log"),
+         "The log file could not be copied to " + target("Vexa2026-06-14.log") +
+             ".\n\nThe copy was not written: " + QDir::cleanPath(target("Vexa2026-06-14.log")) + refusal},
+    };
+    for (const auto& c : cases) {
+        env.messageBoxes.clear();
+        env.messageBoxes.expect("link", MbAnswer::Ok);
+        env.fileDialogs.nextResult(c.target);
+        save(1, c.action);
+        ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+        EXPECT_EQ(env.messageBoxes.shown()[0].text, c.text);
+        EXPECT_EQ(env.messageBoxes.shown()[0].caption, "Error");
+        EXPECT_TRUE(QFileInfo(c.target).isSymLink());
+    }
+    EXPECT_EQ(readFile(note), "the operator's note");
+    EXPECT_TRUE(env.urlOpener.urls.isEmpty());
 }
 
 TEST_F(LogSenderTest, ANameTypedWithoutExtensionGetsIt)

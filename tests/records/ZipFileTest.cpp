@@ -2,6 +2,8 @@
 // entry with the same bytes, the UTF-8 name flag only for a name that is not ASCII, and failures that
 // carry their reason, leave no broken archive and keep a file already at the target.
 #include "records/CZipFile.h"
+#include "support/FileModes.h"
+#include "support/StrangersLinks.h"
 #include "support/TestFiles.h"
 #include "support/ZipInspector.h"
 
@@ -12,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -151,6 +155,86 @@ TEST_F(ZipFileTest, AFailedCloseIsTheResult)
     EXPECT_TRUE(job.failureText().startsWith("The archive could not be completed")) << job.failureText().toStdString();
     EXPECT_EQ(readFile(path("out.zip")), QByteArray("kept"));
     EXPECT_EQ(folderFiles(), QStringList({"Vexa.log", "out.zip"}));
+}
+
+// The archive holds the log, which is the operator's own: it is as private as the log, whatever the umask.
+TEST_F(ZipFileTest, TheArchiveIsPrivateLikeTheLog)
+{
+    writeFile(path("Vexa.log"), "10:00:00 15/06/2026\n");
+    writeFile(path("replaced.zip"), "an archive anyone could read");
+    ::chmod(QFile::encodeName(path("replaced.zip")).constData(), 0644);
+    for (const mode_t mask : {mode_t(022), mode_t(0)}) {
+        ScopedUmask umask(mask);
+        for (const char* name : {"new.zip", "replaced.zip"}) {
+            CZipFile job;
+            fill(job, path("Vexa.log"), "Vexa.log", path(name));
+            ASSERT_EQ(job.Compress(), CZipFile::Success);
+            EXPECT_EQ(fileMode(path(name)), 0600) << name << " under umask " << mask;
+        }
+    }
+}
+
+TEST_F(ZipFileTest, TheOperatorsOwnLinkLeadsTheArchiveToItsTarget)
+{
+    writeFile(path("Vexa.log"), "10:00:00 15/06/2026\n");
+    QDir().mkpath(path("for support"));
+    ASSERT_TRUE(makeOwnLink(path("for support/Vexa.zip"), path("Vexa.zip")));
+    CZipFile job;
+    fill(job, path("Vexa.log"), "Vexa.log", path("Vexa.zip"));
+    ASSERT_EQ(job.Compress(), CZipFile::Success) << job.failureText().toStdString();
+    EXPECT_TRUE(QFileInfo(path("Vexa.zip")).isSymLink());
+    EXPECT_EQ(inspectZip(path("for support/Vexa.zip")).entries.size(), 1u);
+}
+
+TEST_F(ZipFileTest, AnotherUsersLinkAtTheTargetIsRefused)
+{
+    SKIP_UNLESS_LINKS_CAN_BE_GIVEN_AWAY();
+    writeFile(path("Vexa.log"), "10:00:00 15/06/2026\n");
+    writeFile(path("private/note.txt"), "the operator's note");
+    ASSERT_TRUE(makeStrangersLink(path("private/note.txt"), path("Vexa.zip")));
+    CZipFile job;
+    fill(job, path("Vexa.log"), "Vexa.log", path("Vexa.zip"));
+    EXPECT_EQ(job.Compress(), CZipFile::LinkRefused);
+    EXPECT_EQ(job.failureText(), "The archive was not written: " + QDir::cleanPath(path("Vexa.zip")) +
+                                     " is a symbolic link that belongs to another user (nobody), and a link of "
+                                     "another user is never followed: it could lead the file onto any file of yours.");
+    EXPECT_EQ(readFile(path("private/note.txt")), "the operator's note");
+    EXPECT_TRUE(QFileInfo(path("Vexa.zip")).isSymLink());
+    EXPECT_EQ(folderFiles(), QStringList({"Vexa.log", "Vexa.zip"}));
+}
+
+// A co-user of a shared folder swaps the temporary archive for a link to one of the operator's files
+// while the log is packed. The log here comes through a pipe, so that the swap falls between the
+// making of the archive and its first byte. The operator's file keeps its bytes and its mode, and the
+// co-user's link is not put in place as the archive to be mailed.
+TEST_F(ZipFileTest, ATemporarySwappedForALinkWhilePackingLeavesTheLinksTargetAlone)
+{
+    writeFile(path("private/note.txt"), "the operator's note");
+    ::chmod(QFile::encodeName(path("private/note.txt")).constData(), 0600);
+    writeFile(path("Vexa.zip"), "the earlier archive");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("Vexa.pipe")).constData(), 0600), 0);
+
+    CZipFile job;
+    fill(job, path("Vexa.pipe"), "Vexa.log", path("Vexa.zip"));
+    std::thread worker([&] { job.Compress(); });
+    // The worker opens the pipe only once its archive exists.
+    const int pipe = ::open(QFile::encodeName(path("Vexa.pipe")).constData(), O_WRONLY | O_CLOEXEC);
+    ASSERT_GE(pipe, 0);
+    QStringList temporaries = folderFiles().filter("Vexa.zip.");
+    ASSERT_EQ(temporaries.size(), 1) << folderFiles().join(' ').toStdString();
+    ASSERT_TRUE(QFile::remove(path(temporaries[0])));
+    ASSERT_TRUE(makeOwnLink(path("private/note.txt"), path(temporaries[0])));
+    const QByteArray log = busyLog();
+    ASSERT_EQ(::write(pipe, log.constData(), size_t(log.size())), log.size());
+    ::close(pipe);
+    worker.join();
+
+    EXPECT_EQ(job.status.load(), CZipFile::ArchiveNotClosed);
+    EXPECT_TRUE(job.failureText().contains("was replaced by someone else while it was written")) << job.failureText().toStdString();
+    EXPECT_EQ(readFile(path("private/note.txt")), "the operator's note");
+    EXPECT_EQ(fileMode(path("private/note.txt")), 0600);
+    EXPECT_FALSE(QFileInfo(path("Vexa.zip")).isSymLink());
+    EXPECT_EQ(readFile(path("Vexa.zip")), "the earlier archive");
 }
 
 TEST_F(ZipFileTest, TheThreadProcedureWithoutAJobEndsWithOne)

@@ -3,6 +3,8 @@
 #include "BrovikFixture.h"
 
 #include "registration/TPrintableBrovik.h"
+#include "support/StrangersLinks.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -113,6 +115,30 @@ TEST_F(FaxSheet, SecondPrintAfterACancelPrintsOneCompanyAndOneDate)
     EXPECT_FALSE(text.contains("First Draft"));
     EXPECT_EQ(text.count(QRegularExpression("\\d\\d\\.\\d\\d\\.\\d{4}")), 1);
     EXPECT_FALSE(text.contains("14:05:07"));
+}
+
+// The PDF file's name is a link another user made to one of the operator's files: the sheet is not
+// printed through it, the box says why, the file keeps its bytes and the form stays open.
+TEST_F(FaxSheet, APdfFileThroughAnotherUsersLinkIsRefusedAndTheFormStaysOpen)
+{
+    SKIP_UNLESS_LINKS_CAN_BE_GIVEN_AWAY();
+    const QString note = pdfPath("home/note.txt");
+    writeFile(note, "the operator's note");
+    QDir().mkpath(pdfPath("shared"));
+    ASSERT_TRUE(makeStrangersLink(note, pdfPath("shared/fax.pdf")));
+    TBrovik& f = openForm();
+    fillForm(f);
+    printDialogs.expectPrintToPdf(pdfPath("shared/fax.pdf"));
+    env.messageBoxes.expect("The fax sheet could not be printed to " + pdfPath("shared/fax.pdf"), MbAnswer::Ok);
+
+    f.PrintBtnClick();
+
+    ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+    EXPECT_TRUE(env.messageBoxes.shown()[0].text.contains("is a symbolic link that belongs to another user (nobody)"));
+    EXPECT_EQ(programEnds, 0);
+    EXPECT_TRUE(f.isVisible());
+    EXPECT_EQ(readFile(note), "the operator's note");
+    EXPECT_TRUE(QFileInfo(pdfPath("shared/fax.pdf")).isSymLink());
 }
 
 TEST_F(FaxSheet, PrintedPdfHoldsTheThirteenLinesTheCompanyAndTheDate)

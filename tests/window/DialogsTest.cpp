@@ -6,6 +6,8 @@
 #include "console/RecentFileList.h"
 #include "console/ui/AboutBox.h"
 #include "instrument/ui/DiagnosticsDialog.h"
+#include "support/StrangersLinks.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QFile>
@@ -137,6 +139,44 @@ TEST_F(Dialogs, ControlPPrintsOneBlankPage)
     text.start("pdftotext", {pdf, "-"});
     ASSERT_TRUE(text.waitForFinished(30000));
     EXPECT_TRUE(QString::fromUtf8(text.readAllStandardOutput()).trimmed().isEmpty());
+}
+
+// Ctrl+S writes an empty file and Ctrl+P can write a PDF file: neither goes through a link another
+// user made to one of the operator's files, which would otherwise be emptied or replaced.
+TEST_F(Dialogs, ControlSAndControlPRefuseAnotherUsersLink)
+{
+    SKIP_UNLESS_LINKS_CAN_BE_GIVEN_AWAY();
+    const QString note = rig.env.root() + "/home/note.txt";
+    writeFile(note, "the operator's note");
+    QDir().mkpath(rig.env.root() + "/shared");
+    const QString document = rig.env.root() + "/shared/notes.zkv";
+    const QString pdf = rig.env.root() + "/shared/page.pdf";
+    ASSERT_TRUE(makeStrangersLink(note, document));
+    ASSERT_TRUE(makeStrangersLink(note, pdf));
+    rig.env.messageBoxes.clear(); // the start-up's box
+    const QString refusal = " is a symbolic link that belongs to another user (nobody), and a link of another user "
+                            "is never followed: it could lead the file onto any file of yours.";
+
+    const QString title = rig.window().windowTitle();
+    rig.env.fileDialogs.nextResult(document);
+    rig.env.messageBoxes.expect("Failed to save document.", MbAnswer::Ok);
+    press(Qt::Key_S, Qt::ControlModifier);
+    ASSERT_EQ(rig.env.messageBoxes.shown().size(), 1u);
+    EXPECT_EQ(rig.env.messageBoxes.shown()[0].text,
+              "Failed to save document.\n" + document + "\n\n" + QDir::cleanPath(document) + refusal);
+    EXPECT_EQ(rig.window().windowTitle(), title);
+
+    rig.printDialogs.expectPrintToPdf(pdf);
+    rig.env.messageBoxes.expect("The page could not be printed to " + pdf, MbAnswer::Ok);
+    press(Qt::Key_P, Qt::ControlModifier);
+    ASSERT_EQ(rig.env.messageBoxes.shown().size(), 2u);
+    EXPECT_EQ(rig.env.messageBoxes.shown()[1].text,
+              "The page could not be printed to " + pdf + ".\n\n" + QDir::cleanPath(pdf) + refusal);
+    EXPECT_EQ(rig.env.messageBoxes.shown()[1].caption, "Error");
+
+    EXPECT_EQ(readFile(note), "the operator's note");
+    EXPECT_TRUE(QFileInfo(document).isSymLink());
+    EXPECT_TRUE(QFileInfo(pdf).isSymLink());
 }
 
 TEST_F(Dialogs, DocumentCommandsNameTheWindowAndKeepTheRecentFiles)

@@ -13,6 +13,7 @@
 #include "records/CLogFile.h"
 #include "records/CMethodRegistry.h"
 #include "records/CSequenceRegistry.h"
+#include "records/MethodLimits.h"
 
 #include <memory>
 
@@ -87,7 +88,7 @@ bool TInstrumentModule::bEnable()
     const bool sequenceLoaded = GetSequenceParams();
     const bool methodLoaded = GetMethodParams();
     if (!sequenceLoaded || !methodLoaded) {
-        LastError = "Default Method Not Specified or Incorrect!";
+        LastError = MethodRefusal.isEmpty() ? QStringLiteral("Default Method Not Specified or Incorrect!") : MethodRefusal;
         bInstrumentEnabled = false;
         return false;
     }
@@ -172,6 +173,7 @@ bool TInstrumentModule::loadSequence(CSequence& sequence)
 
 bool TInstrumentModule::loadMethod(const CSequence& sequence, qint32& item, CMethod& method)
 {
+    MethodRefusal.clear();
     if (sequence.SequenceName.isEmpty()) {
         logLine("#GetMethodParams(): no default sequence");
         return false;
@@ -193,6 +195,17 @@ bool TInstrumentModule::loadMethod(const CSequence& sequence, qint32& item, CMet
     // A method that is gone leaves an emptied record with -100 degree set points: never send those.
     if (!loaded) {
         logLine("ERROR: #GetMethodParams(): can't load Method " + method.MethodName);
+        return false;
+    }
+    // The store keeps whatever an import or another program wrote; the instrument must only ever get
+    // what the method editor would have let the operator save.
+    const QString beyondLimits = FirstSetpointBeyondLimits(method, configuration.DecimalSeparator);
+    if (!beyondLimits.isEmpty()) {
+        logLine("ERROR: #GetMethodParams(): Method " + method.MethodName + " refused: " + beyondLimits);
+        MethodRefusal = "Method \"" + method.MethodName + "\" can't be run: " + beyondLimits
+                        + "\n\nPlease, correct the method in the method editor (Method -> Edit/Delete).";
+        // Nothing of it stays for the pump commands and the run to use.
+        method.Reset();
         return false;
     }
     api.column.SetTemperature(method.ColumnTValue);

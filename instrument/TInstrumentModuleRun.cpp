@@ -199,9 +199,11 @@ int TInstrumentModule::runState(int mode)
     case 2:
         bTempRamping = false;
         if (!GetMethodParams()) {
-            // The method is gone from the store (or the sequence has no lines): nothing to run.
+            // The method is gone from the store, holds a set point beyond the limits, or the sequence
+            // has no lines: nothing to run.
             logLine("#bRun(): Method can't be loaded, stopping Sequence, current Method " + CurrentMethod.MethodName);
             iStopReason = StopReasonError;
+            LastError = MethodRefusal;
             eRunState = 38;
             return 0;
         }

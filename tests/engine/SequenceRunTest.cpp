@@ -354,7 +354,7 @@ TEST_F(SequenceRun, TimetablesRampTheColumnAndChangeTheFlows)
 TEST_F(SequenceRun, ALateTickStillAppliesTheColumnStep)
 {
     // One degree a second.
-    ASSERT_TRUE(rig.storeMethod({.name = "TT", .columnT = "40", .runtime = "2", .columnRows = {{"0", "40"}, {"1", "100"}}}));
+    ASSERT_TRUE(rig.storeMethod({.name = "TT", .columnT = "40", .runtime = "2", .columnRows = {{"0", "40"}, {"0.5", "70"}}}));
     ASSERT_TRUE(rig.storeSequence("S", {{"TT", "1"}}));
     ASSERT_TRUE(rig.loadAndEnable("S"));
     rig.startSequence();

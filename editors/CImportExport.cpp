@@ -300,14 +300,18 @@ void CImportExport::storeSequence(const CSequence& sequence, Refusals& refused)
 
 namespace {
 // One part of the import's box: its header and as many of its names as the box still has room for,
-// then how many more there are. `room` is what the box has left and shrinks by the names shown.
-QString boxPart(const QString& header, const QStringList& names, qsizetype& room)
+// then how many more there are ("and 980 more", or "3 methods" when the box had room for none of
+// them). `room` is what the box has left and shrinks by the names shown; `noun` names one record.
+QString boxPart(const QString& header, const QStringList& names, const char* noun, qsizetype& room)
 {
     const qsizetype shown = std::min(room, names.size());
     room -= shown;
     QString part = header + "\n" + names.mid(0, shown).join('\n');
-    if (shown < names.size())
-        part += QString(shown > 0 ? "\n" : "") + QString::asprintf("and %lld more (see the log)", qlonglong(names.size() - shown));
+    const qlonglong rest = names.size() - shown;
+    if (rest > 0 && shown > 0)
+        part += QString::asprintf("\nand %lld more (see the log)", rest);
+    else if (rest > 0)
+        part += QString::asprintf("%lld %s%s (see the log)", rest, noun, rest == 1 ? "" : "s");
     return part;
 }
 } // namespace
@@ -325,13 +329,13 @@ void CImportExport::showRefusals(const Refusals& refused)
     QStringList parts;
     for (const auto& [header, names] : reasons)
         if (!names->isEmpty())
-            parts << boxPart(header, *names, room);
+            parts << boxPart(header, *names, "record", room);
     if (!parts.isEmpty())
         parts.prepend("Some records were not imported.");
     if (!refused.unrunnable.isEmpty())
         parts << boxPart("These methods were imported, but they cannot run until they are corrected in the method "
                          "editor (Method -> Edit/Delete): a set point is beyond its limits.",
-                         refused.unrunnable, room);
+                         refused.unrunnable, "method", room);
     if (parts.isEmpty() || !services.messageBoxes)
         return;
     services.messageBoxes->show(parts.join("\n\n"), "Warning", MbButtons::Ok, MbAnswer::Ok, MbIcon::Warning);

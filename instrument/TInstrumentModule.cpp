@@ -93,12 +93,31 @@ bool TInstrumentModule::bEnable()
         return false;
     }
     // The set points go out before the enabled flag is set, then control is switched on.
-    api.column.SetTemperature(CurrentMethod.ColumnTValue);
+    setColumnSetpoint(CurrentMethod.ColumnTValue);
     api.column.bTemperatureControlOn();
-    api.reactor.SetTemperature(CurrentMethod.ReactorTValue);
+    setReactorSetpoint(CurrentMethod.ReactorTValue);
     api.reactor.bTemperatureControlOn();
     bInstrumentEnabled = true;
     return true;
+}
+
+void TInstrumentModule::setColumnSetpoint(float degrees)
+{
+    setMethodSetpoint(api.column, "column", ColumnTemperatureInRange(degrees), degrees);
+}
+
+void TInstrumentModule::setReactorSetpoint(float degrees)
+{
+    setMethodSetpoint(api.reactor, "reactor", ReactorTemperatureInRange(degrees), degrees);
+}
+
+void TInstrumentModule::setMethodSetpoint(cHeater& heater, const char* name, bool withinLimits, float degrees)
+{
+    if (withinLimits)
+        heater.SetTemperature(degrees);
+    else
+        logLine(QString::asprintf("WARNING: TInstrumentModule: %s set point %.1f not sent: beyond the method limits",
+                                  name, double(degrees)));
 }
 
 bool TInstrumentModule::pumpMayBeMoving(const cPump& pump, const CPumpProcedures& procedures)
@@ -208,8 +227,8 @@ bool TInstrumentModule::loadMethod(const CSequence& sequence, qint32& item, CMet
         method.Reset();
         return false;
     }
-    api.column.SetTemperature(method.ColumnTValue);
-    api.reactor.SetTemperature(method.ReactorTValue);
+    setColumnSetpoint(method.ColumnTValue);
+    setReactorSetpoint(method.ReactorTValue);
     logLine(QString::asprintf("#GetMethodParams(): ColumnTSet: %d; ReactorTSet: %d",
                               int(api.column.GetSetpoint()), int(api.reactor.GetSetpoint())));
     return true;

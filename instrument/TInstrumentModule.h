@@ -16,6 +16,7 @@ class CConfiguration;
 class CDataIntegrityJournal;
 class CLogFile;
 class CQuellantAPI;
+class cHeater;
 class cPump;
 class HplcRunSignal;
 struct PlatformServices;
@@ -123,6 +124,13 @@ public:
     int iTimerID = 0;
 
 private:
+    // Every heater set point taken from a method goes out through these. One beyond the method limits
+    // is not sent and is logged: a loaded method holds none, but Stop clears the current method (its
+    // temperatures become -100) and leaves the engine where it stood, so that a later Stop Sequence
+    // finishes the run with the cleared record.
+    void setColumnSetpoint(float degrees);
+    void setReactorSetpoint(float degrees);
+    void setMethodSetpoint(cHeater& heater, const char* name, bool withinLimits, float degrees);
     // The valves to a position, and whether they are there (valve 2 only on a two-pump system).
     void turnValves(int position);
     bool valvesAt(int position) const;

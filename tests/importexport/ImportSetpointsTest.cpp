@@ -110,7 +110,9 @@ TEST_F(ImportSetpoints, TheBoxNamesAtMostTwentyRecordsAndTheLogNamesThemAll)
         {0, 21, "", Unrunnable + "\n" + names("Method: Hot%d", 1, 20) + "\nand 1 more (see the log)"},
         {15, 10, refusedHeader + names("Method: bad\\%d", 1, 15),
          Unrunnable + "\n" + names("Method: Hot%d", 1, 5) + "\nand 5 more (see the log)"},
-        {20, 3, refusedHeader + names("Method: bad\\%d", 1, 20), Unrunnable + "\nand 3 more (see the log)"},
+        // No room is left for the second part's names: it counts them.
+        {20, 3, refusedHeader + names("Method: bad\\%d", 1, 20), Unrunnable + "\n3 methods (see the log)"},
+        {20, 1, refusedHeader + names("Method: bad\\%d", 1, 20), Unrunnable + "\n1 method (see the log)"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(QString("%1 refused, %2 not runnable").arg(c.refusedNames).arg(c.notRunnable).toStdString());

@@ -168,6 +168,9 @@ private:
     bool togglePump(int pump);
     bool askYesNo(const QString& text, const QString& caption);
     void showOk(const QString& text, const QString& caption);
+    // The box that names a method the run engine's last load refused for a set point beyond the
+    // limits; nothing when it refused none.
+    void showMethodRefusal();
     void logLine(const QString& text);
     void journalLine(const QString& text);
     // The refill check of one pump's position, with its box.

@@ -105,7 +105,19 @@ bool CMainFrame::SequenceFinished()
 {
     setMode(omReady);
     StatusBar.setText(1, QString());
+    // Shown once the engine has left the sequence, so that the ticks inside the box step nothing of it.
+    if (engine.iStopReason == TInstrumentModule::StopReasonError && !engine.LastError.isEmpty()) {
+        const QString reason = engine.LastError;
+        engine.LastError.clear();
+        showOk(reason, "Error");
+    }
     return true;
+}
+
+void CMainFrame::showMethodRefusal()
+{
+    if (!engine.MethodRefusal.isEmpty())
+        showOk(engine.MethodRefusal, "Error");
 }
 
 bool CMainFrame::SetDefaultSequence(QString name)
@@ -125,6 +137,7 @@ bool CMainFrame::SetDefaultSequence(QString name)
     qint32 item = eOperatoinMode == omSequenceRun || eOperatoinMode == omSequenceSuspend ? engine.iSequenceItem : 0;
     if (!engine.loadMethod(sequence, item, method)) {
         logLine("ERROR: #SetDefaultSequence: can't load Method " + method.MethodName + " of Sequence " + name);
+        showMethodRefusal();
         return false;
     }
     engine.CurrentSequence = std::move(sequence);
@@ -294,6 +307,8 @@ bool CMainFrame::StartRefillingBoth()
     setMode(omRefillPumps);
     engine.StartRefillBothPumps();
     journalLine("Refill Pumps started for both pumps.");
+    // The refill reloads the method; one refused now fills the syringes as for a missing method.
+    showMethodRefusal();
     return true;
 }
 

@@ -7,14 +7,18 @@
 #include "platform/DesktopServices.h"
 #include "platform/GuardedSaveFile.h"
 #include "platform/MessageBoxService.h"
+#include "records/CConfiguration.h"
 #include "records/CLogFile.h"
 #include "records/CMethod.h"
 #include "records/CMethodRegistry.h"
 #include "records/CSequence.h"
 #include "records/CSequenceRegistry.h"
+#include "records/MethodLimits.h"
 #include "records/RecordTextLimit.h"
 
 #include <QFileInfo>
+
+#include <algorithm>
 
 namespace {
 // UTF-16 little-endian, two bytes per code unit and no byte-order mark; surrogates go out as they are.
@@ -258,8 +262,27 @@ void CImportExport::storeMethod(const CMethod& method, Refusals& refused)
     if (!acceptRecord("method", method.MethodName, RecordTexts(method),
                       unequal ? "timetable columns of unequal length" : QString(), refused))
         return;
-    if (!CMethodRegistry(services, configuration, journal).StoreMethodRecord(method))
+    if (!CMethodRegistry(services, configuration, journal).StoreMethodRecord(method)) {
         log.Log("ImportExport: Import: method " + method.MethodName + " could not be stored");
+        return;
+    }
+    if (!storedMethodRuns(method.MethodName))
+        refused.unrunnable << "Method: " + method.MethodName;
+}
+
+bool CImportExport::storedMethodRuns(const QString& name)
+{
+    // Judged as the run engine will see it: the texts as stored, their numbers as the store reads them.
+    CMethod stored;
+    stored.MethodName = name;
+    if (!CMethodRegistry(services, configuration, journal).LoadMethodRecord(stored))
+        return true;
+    const QString beyondLimits = FirstSetpointBeyondLimits(stored, configuration.DecimalSeparator);
+    if (beyondLimits.isEmpty())
+        return true;
+    log.Log("ImportExport: Import: method " + name
+            + " stored, but it cannot run until it is corrected in the method editor: " + beyondLimits);
+    return false;
 }
 
 void CImportExport::storeSequence(const CSequence& sequence, Refusals& refused)
@@ -272,6 +295,24 @@ void CImportExport::storeSequence(const CSequence& sequence, Refusals& refused)
         log.Log("ImportExport: Import: sequence " + sequence.SequenceName + " could not be stored");
 }
 
+namespace {
+// One part of the import's box: its header and as many of its names as the box still has room for,
+// then how many more there are ("and 980 more", or "3 methods" when the box had room for none of
+// them). `room` is what the box has left and shrinks by the names shown; `noun` names one record.
+QString boxPart(const QString& header, const QStringList& names, const char* noun, qsizetype& room)
+{
+    const qsizetype shown = std::min(room, names.size());
+    room -= shown;
+    QString part = header + "\n" + names.mid(0, shown).join('\n');
+    const qlonglong rest = names.size() - shown;
+    if (rest > 0 && shown > 0)
+        part += QString::asprintf("\nand %lld more (see the log)", rest);
+    else if (rest > 0)
+        part += QString::asprintf("%lld %s%s (see the log)", rest, noun, rest == 1 ? "" : "s");
+    return part;
+}
+} // namespace
+
 void CImportExport::showRefusals(const Refusals& refused)
 {
     const std::pair<QString, const QStringList*> reasons[] = {
@@ -280,17 +321,21 @@ void CImportExport::showRefusals(const Refusals& refused)
          &refused.longTexts},
         {"These records hold timetable columns or sequence lines of unequal length:", &refused.unequalLists},
     };
-    QString text = "Some records were not imported.";
-    bool any = false;
-    for (const auto& [header, names] : reasons) {
-        if (names->isEmpty())
-            continue;
-        text += "\n\n" + header + "\n" + names->join('\n');
-        any = true;
-    }
-    if (!any || !services.messageBoxes)
+    // A box of a thousand names would run off the screen with its OK button; the log has them all.
+    qsizetype room = BoxNameLimit;
+    QStringList parts;
+    for (const auto& [header, names] : reasons)
+        if (!names->isEmpty())
+            parts << boxPart(header, *names, "record", room);
+    if (!parts.isEmpty())
+        parts.prepend("Some records were not imported.");
+    if (!refused.unrunnable.isEmpty())
+        parts << boxPart("These methods were imported, but they cannot run until they are corrected in the method "
+                         "editor (Method -> Edit/Delete): a set point is beyond its limits.",
+                         refused.unrunnable, "method", room);
+    if (parts.isEmpty() || !services.messageBoxes)
         return;
-    services.messageBoxes->show(text, "Warning", MbButtons::Ok, MbAnswer::Ok, MbIcon::Warning);
+    services.messageBoxes->show(parts.join("\n\n"), "Warning", MbButtons::Ok, MbAnswer::Ok, MbIcon::Warning);
 }
 
 QString CImportExport::shownName(const QString& name)

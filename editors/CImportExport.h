@@ -45,7 +45,10 @@ public:
 
     // Read a file and store every whole record it holds; always true. A file that cannot be opened
     // gives a log line only; records refused for their name, a text too long to be read back or lists
-    // of unequal length are logged and named in one box at the end.
+    // of unequal length are logged and named in one box at the end, and so are the methods stored with
+    // a set point beyond the method editor's limits, which cannot run until they are corrected there.
+    // The box names at most BoxNameLimit records; the log names every one.
+    static constexpr int BoxNameLimit = 20;
     bool ImportExpFile(const QString& path);
     bool ImportSavFile(const QString& path);
 
@@ -71,18 +74,24 @@ private:
     void collectExport(ExportText& text);
     void showExportFailure(const QString& path, const QString& reason);
 
-    // The records an import refused, "Method: name" or "Sequence: name" each, by the reason.
+    // The records an import refused, "Method: name" or "Sequence: name" each, by the reason, and the
+    // methods it stored that the run engine will refuse to load.
     struct Refusals {
         QStringList names;        // the name breaks the name rule
         QStringList longTexts;    // a text is longer than the stores read back
         QStringList unequalLists; // a timetable's columns or a sequence's lists differ in length
+        QStringList unrunnable;   // stored, with a set point beyond the method editor's limits
     };
     // Both importers store through these: the name rule, the length of the texts, the equal lists,
     // then the store.
     void storeMethod(const CMethod& method, Refusals& refused);
     void storeSequence(const CSequence& sequence, Refusals& refused);
-    // One box that names every refused record under its reason; nothing when none was refused.
+    // One box that names the refused records under their reasons, then the stored methods that cannot
+    // run; nothing when there are none.
     void showRefusals(const Refusals& refused);
+    // Whether the method just stored under `name` can be run as the store gives it back; otherwise it
+    // is logged with its first set point beyond the limits.
+    bool storedMethodRuns(const QString& name);
     // The checks both stores share, for a record of `kind` ("method" or "sequence"): true when it may be
     // stored; otherwise it is logged and named under its reason. `unequalLists` describes the record's
     // lists of unequal length, or is empty when they are equal.

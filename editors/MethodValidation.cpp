@@ -3,6 +3,7 @@
 
 #include "editors/NumberReading.h"
 #include "records/CConfiguration.h"
+#include "records/MethodLimits.h"
 
 #include <limits>
 
@@ -31,24 +32,15 @@ FloatReading readFloat(const QString& text, const CConfiguration& settings)
     return {value, conversionError.isEmpty()};
 }
 
-// A flow is 0 (the pump stands) or between 0.05 and 1.5 ml/min. The float read is widened before it is
-// compared, so that a typed 0.05, whose float is a little above it, passes.
-bool flowInRange(float flow)
-{
-    const double value = flow;
-    return value == 0 || (value >= 0.05 && value <= 1.5);
-}
-
 bool inRange(int value, int lowest, int highest)
 {
     return value >= lowest && value <= highest;
 }
 
-// "0.05" and "1.5" as the operator writes them.
-QString flowBounds(const CConfiguration& settings)
+// "between 0.05 and 1.5 ml/min" as the operator writes the numbers.
+QString flowRange(const CConfiguration& settings)
 {
-    const QString& s = settings.DecimalSeparator;
-    return "0" + s + "05 and 1" + s + "5 ml/min";
+    return FlowRangeText(settings.DecimalSeparator);
 }
 
 void checkFlowField(const QString& pump, const QString& text, const CConfiguration& settings, QString& errorText)
@@ -60,8 +52,8 @@ void checkFlowField(const QString& pump, const QString& text, const CConfigurati
     const FloatReading flow = readFloat(text, settings);
     if (!flow.readable)
         errorText += "- " + pump + " flow rate should contain numbers and decimal separator, no other symbols, please.\n";
-    else if (!flowInRange(flow.value))
-        errorText += "- " + pump + " flow rate should be between " + flowBounds(settings) + ".\n";
+    else if (!FlowInRange(flow.value))
+        errorText += "- " + pump + " flow rate should be " + flowRange(settings) + ".\n";
 }
 
 // A row's time: a decimal number not greater than the runtime.
@@ -74,7 +66,7 @@ bool timeStampPasses(const QString& text, int runtime, const CConfiguration& set
 bool flowCellPasses(const QString& text, const CConfiguration& settings)
 {
     const FloatReading flow = readFloat(text, settings);
-    return flow.readable && flowInRange(flow.value);
+    return flow.readable && FlowInRange(flow.value);
 }
 
 } // namespace
@@ -93,12 +85,12 @@ bool ValidateMethod(const MethodEditorValues& values, const CConfiguration& sett
         errorText += "- Equilibration time should be between 1 and 60 minutes.\n";
 
     const IntegerReading column = readInteger(values[MethodField::ColumnT], settings);
-    if (!column.readable || !inRange(column.value, 30, 75))
-        errorText += QString::fromUtf8("- Column Temperature should be between 30 and 75 °C.\n");
+    if (!column.readable || !ColumnTemperatureInRange(column.value))
+        errorText += "- Column Temperature should be " + ColumnTemperatureRangeText() + ".\n";
 
     const IntegerReading reactor = readInteger(values[MethodField::ReactorT], settings);
-    if (!reactor.readable || !inRange(reactor.value, 30, 130))
-        errorText += QString::fromUtf8("- Reactor Temperature should be between 30 and 130 °C.\n");
+    if (!reactor.readable || !ReactorTemperatureInRange(reactor.value))
+        errorText += "- Reactor Temperature should be " + ReactorTemperatureRangeText() + ".\n";
 
     checkFlowField("Pump1", values[MethodField::Pump1Flow], settings, errorText);
     checkFlowField("Pump2", values[MethodField::Pump2Flow], settings, errorText);
@@ -110,11 +102,11 @@ bool ValidateMethod(const MethodEditorValues& values, const CConfiguration& sett
             errorText += "- Time Stamp in Pump Timetable, line " + line
                          + " should be positive number, not greater than Runtime.\n";
         if (!flowCellPasses(row.value(1), settings))
-            errorText += "- Pumps Timetable, line " + line + ": Pump1 flow rate should be between "
-                         + flowBounds(settings) + ".\n";
+            errorText += "- Pumps Timetable, line " + line + ": Pump1 flow rate should be "
+                         + flowRange(settings) + ".\n";
         if (!flowCellPasses(row.value(2), settings))
-            errorText += "- Pumps Timetable, line " + line + ": Pump2 flow rate should be between "
-                         + flowBounds(settings) + ".\n";
+            errorText += "- Pumps Timetable, line " + line + ": Pump2 flow rate should be "
+                         + flowRange(settings) + ".\n";
     }
 
     for (qsizetype i = 0; i < values.columnRows.size(); ++i) {
@@ -124,9 +116,9 @@ bool ValidateMethod(const MethodEditorValues& values, const CConfiguration& sett
             errorText += "- Time Stamp in Column Timetable, line " + line
                          + " should be positive number, not greater than Runtime.\n";
         const IntegerReading temperature = readInteger(row.value(1), settings);
-        if (!temperature.readable || !inRange(temperature.value, 30, 75))
-            errorText += "- Column Timetable, line " + line
-                         + QString::fromUtf8(": Column Temperature should be between 30 and 75 °C.\n");
+        if (!temperature.readable || !ColumnTemperatureInRange(temperature.value))
+            errorText += "- Column Timetable, line " + line + ": Column Temperature should be "
+                         + ColumnTemperatureRangeText() + ".\n";
     }
 
     return errorText.size() == before;
@@ -174,13 +166,15 @@ QString CheckOnLeaving(MethodField field, const QString& text, const CConfigurat
                                  "The Equilibration time should contain numbers only, no other symbols, please.\n",
                                  "The Equilibration time should be between 1 and 60 minutes.");
     case MethodField::ColumnT:
-        return checkIntegerField(text, settings, 30, 75,
+        return checkIntegerField(text, settings, MethodLimits::ColumnTemperatureLowest,
+                                 MethodLimits::ColumnTemperatureHighest,
                                  "The Column Temperature should contain numbers only, no other symbols, please.\n",
-                                 QString::fromUtf8("The Column Temperature should be between 30 and 75 °C."));
+                                 "The Column Temperature should be " + ColumnTemperatureRangeText() + ".");
     case MethodField::ReactorT:
-        return checkIntegerField(text, settings, 30, 130,
+        return checkIntegerField(text, settings, MethodLimits::ReactorTemperatureLowest,
+                                 MethodLimits::ReactorTemperatureHighest,
                                  "The Reactor Temperature should contain numbers only, no other symbols, please.\n",
-                                 QString::fromUtf8("The Reactor Temperature should be between 30 and 130 °C."));
+                                 "The Reactor Temperature should be " + ReactorTemperatureRangeText() + ".");
     case MethodField::Pump1Flow:
     case MethodField::Pump2Flow: {
         if (text.isEmpty())
@@ -188,8 +182,7 @@ QString CheckOnLeaving(MethodField field, const QString& text, const CConfigurat
         const FloatReading flow = readFloat(text, settings);
         if (!flow.readable)
             return "The Pump flow rate should contain numbers and decimal separator, no other symbols, please.\n";
-        return flowInRange(flow.value) ? QString()
-                                       : "The Pump flow rate should be between " + flowBounds(settings) + " or 0.";
+        return FlowInRange(flow.value) ? QString() : "The Pump flow rate should be " + flowRange(settings) + " or 0.";
     }
     default:
         return {};

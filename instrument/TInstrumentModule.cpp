@@ -13,6 +13,7 @@
 #include "records/CLogFile.h"
 #include "records/CMethodRegistry.h"
 #include "records/CSequenceRegistry.h"
+#include "records/MethodLimits.h"
 
 #include <memory>
 
@@ -87,17 +88,36 @@ bool TInstrumentModule::bEnable()
     const bool sequenceLoaded = GetSequenceParams();
     const bool methodLoaded = GetMethodParams();
     if (!sequenceLoaded || !methodLoaded) {
-        LastError = "Default Method Not Specified or Incorrect!";
+        LastError = MethodRefusal.isEmpty() ? QStringLiteral("Default Method Not Specified or Incorrect!") : MethodRefusal;
         bInstrumentEnabled = false;
         return false;
     }
     // The set points go out before the enabled flag is set, then control is switched on.
-    api.column.SetTemperature(CurrentMethod.ColumnTValue);
+    setColumnSetpoint(CurrentMethod.ColumnTValue);
     api.column.bTemperatureControlOn();
-    api.reactor.SetTemperature(CurrentMethod.ReactorTValue);
+    setReactorSetpoint(CurrentMethod.ReactorTValue);
     api.reactor.bTemperatureControlOn();
     bInstrumentEnabled = true;
     return true;
+}
+
+void TInstrumentModule::setColumnSetpoint(float degrees)
+{
+    setMethodSetpoint(api.column, "column", ColumnTemperatureInRange(degrees), degrees);
+}
+
+void TInstrumentModule::setReactorSetpoint(float degrees)
+{
+    setMethodSetpoint(api.reactor, "reactor", ReactorTemperatureInRange(degrees), degrees);
+}
+
+void TInstrumentModule::setMethodSetpoint(cHeater& heater, const char* name, bool withinLimits, float degrees)
+{
+    if (withinLimits)
+        heater.SetTemperature(degrees);
+    else
+        logLine(QString::asprintf("WARNING: TInstrumentModule: %s set point %.1f not sent: beyond the method limits",
+                                  name, double(degrees)));
 }
 
 bool TInstrumentModule::pumpMayBeMoving(const cPump& pump, const CPumpProcedures& procedures)
@@ -172,6 +192,7 @@ bool TInstrumentModule::loadSequence(CSequence& sequence)
 
 bool TInstrumentModule::loadMethod(const CSequence& sequence, qint32& item, CMethod& method)
 {
+    MethodRefusal.clear();
     if (sequence.SequenceName.isEmpty()) {
         logLine("#GetMethodParams(): no default sequence");
         return false;
@@ -195,8 +216,19 @@ bool TInstrumentModule::loadMethod(const CSequence& sequence, qint32& item, CMet
         logLine("ERROR: #GetMethodParams(): can't load Method " + method.MethodName);
         return false;
     }
-    api.column.SetTemperature(method.ColumnTValue);
-    api.reactor.SetTemperature(method.ReactorTValue);
+    // The store keeps whatever an import or another program wrote; the instrument must only ever get
+    // what the method editor would have let the operator save.
+    const QString beyondLimits = FirstSetpointBeyondLimits(method, configuration.DecimalSeparator);
+    if (!beyondLimits.isEmpty()) {
+        logLine("ERROR: #GetMethodParams(): Method " + method.MethodName + " refused: " + beyondLimits);
+        MethodRefusal = "Method \"" + method.MethodName + "\" can't be run: " + beyondLimits
+                        + "\n\nPlease, correct the method in the method editor (Method -> Edit/Delete).";
+        // Nothing of it stays for the pump commands and the run to use.
+        method.Reset();
+        return false;
+    }
+    setColumnSetpoint(method.ColumnTValue);
+    setReactorSetpoint(method.ReactorTValue);
     logLine(QString::asprintf("#GetMethodParams(): ColumnTSet: %d; ReactorTSet: %d",
                               int(api.column.GetSetpoint()), int(api.reactor.GetSetpoint())));
     return true;

@@ -16,6 +16,7 @@ class CConfiguration;
 class CDataIntegrityJournal;
 class CLogFile;
 class CQuellantAPI;
+class cHeater;
 class cPump;
 class HplcRunSignal;
 struct PlatformServices;
@@ -55,7 +56,9 @@ public:
     bool GetMethodParams();
     // What the two above do, into records the caller holds: the sequence named in `sequence` from the
     // store; the method of line `item` of `sequence` (an item out of range is logged and clamped), whose
-    // heater set points go out when it loaded. The current records are not touched.
+    // heater set points go out when it loaded. The current records are not touched. A method with a set
+    // point beyond the method editor's limits fails to load like a missing one: it is emptied, nothing
+    // of it goes out, and MethodRefusal tells the operator why.
     bool loadSequence(CSequence& sequence);
     bool loadMethod(const CSequence& sequence, qint32& item, CMethod& method);
     bool bEnoughVolume();
@@ -99,7 +102,12 @@ public:
     bool bPowerCooling = false;
     bool bInstrumentEnabled = false;
     bool bTempRamping = false;
+    // Why the last enable failed; after a sequence stopped on error, why its method could not be run
+    // (empty when there is nothing to tell the operator).
     QString LastError;
+    // Set by every method load: the box text naming the method and its first set point beyond the
+    // limits when the load refused it for that, else empty.
+    QString MethodRefusal;
     qint32 eRunState = 0;
     qint32 iStopReason = StopReasonNone;
     CTimeout PowerCoolingTimeout;
@@ -116,6 +124,13 @@ public:
     int iTimerID = 0;
 
 private:
+    // Every heater set point taken from a method goes out through these. One beyond the method limits
+    // is not sent and is logged: a loaded method holds none, but Stop clears the current method (its
+    // temperatures become -100) and leaves the engine where it stood, so that a later Stop Sequence
+    // finishes the run with the cleared record.
+    void setColumnSetpoint(float degrees);
+    void setReactorSetpoint(float degrees);
+    void setMethodSetpoint(cHeater& heater, const char* name, bool withinLimits, float degrees);
     // The valves to a position, and whether they are there (valve 2 only on a two-pump system).
     void turnValves(int position);
     bool valvesAt(int position) const;

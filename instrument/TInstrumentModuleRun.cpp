@@ -113,7 +113,7 @@ void TInstrumentModule::restoreOvenAfterCooling()
     // Phase 1 switched the recirculation fan off only where the setting asks for that.
     if (configuration.RecirculationFan != 0)
         api.column.RecirculationFanOn();
-    api.column.SetTemperature(CurrentMethod.ColumnTValue);
+    setColumnSetpoint(CurrentMethod.ColumnTValue);
     if (bInstrumentEnabled)
         api.column.bTemperatureControlOn();
 }
@@ -148,7 +148,7 @@ void TInstrumentModule::applyColumnTimetable(qint64 e)
     lastColumnStep = step;
     const float setpoint = GetColumnSetpointAt(e);
     if (api.column.GetSetpoint() != setpoint)
-        api.column.SetTemperature(setpoint);
+        setColumnSetpoint(setpoint);
 }
 
 bool TInstrumentModule::flushPumpsStillMoving() const
@@ -199,9 +199,11 @@ int TInstrumentModule::runState(int mode)
     case 2:
         bTempRamping = false;
         if (!GetMethodParams()) {
-            // The method is gone from the store (or the sequence has no lines): nothing to run.
+            // The method is gone from the store, holds a set point beyond the limits, or the sequence
+            // has no lines: nothing to run.
             logLine("#bRun(): Method can't be loaded, stopping Sequence, current Method " + CurrentMethod.MethodName);
             iStopReason = StopReasonError;
+            LastError = MethodRefusal;
             eRunState = 38;
             return 0;
         }
@@ -210,8 +212,8 @@ int TInstrumentModule::runState(int mode)
     case 3: {
         journal.JournalWriteMethod("Method started: " + CurrentMethod.MethodName, CurrentMethod);
         ++iMethodsStarted;
-        api.column.SetTemperature(CurrentMethod.ColumnTValue);
-        api.reactor.SetTemperature(CurrentMethod.ReactorTValue);
+        setColumnSetpoint(CurrentMethod.ColumnTValue);
+        setReactorSetpoint(CurrentMethod.ReactorTValue);
         if (iRunsDone > 0)
             EquilibrationTimeout.Start(wholeMinutesInSeconds(CurrentMethod.EquilTimeValue));
         else
@@ -281,7 +283,7 @@ int TInstrumentModule::runState(int mode)
         return 0;
     case 17:
         if (PowerCoolingTimeout.IsExpired() || equilibrationRemaining() < DeliveryLeadSeconds) {
-            api.column.SetTemperature(CurrentMethod.ColumnTValue);
+            setColumnSetpoint(CurrentMethod.ColumnTValue);
             api.column.bTemperatureControlOn();
             ovenCoolingActive = false;
             eRunState = 18;

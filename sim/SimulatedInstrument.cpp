@@ -146,6 +146,8 @@ std::optional<SimReport::Bytes> SimulatedInstrument::exchange(const SimReport::B
     const QString violation = ProtocolRules::violation(report, facts);
     if (silent) {
         received.add(clock.utcMilliseconds(), report, false, false, violation);
+        if (exchangeObserver)
+            exchangeObserver();
         return std::nullopt;
     }
     const SimReport::Bytes out = answer(report);
@@ -158,6 +160,8 @@ std::optional<SimReport::Bytes> SimulatedInstrument::exchange(const SimReport::B
         lateAnswers.push_back({out, false});
     }
     received.add(clock.utcMilliseconds(), report, true, answered, violation, late);
+    if (exchangeObserver)
+        exchangeObserver();
     if (!answered || late)
         return std::nullopt;
     return out;

@@ -34,6 +34,9 @@ public:
 
     // --- What it received ---
     CommandHistory& history() { return received; }
+    // Called at the end of every exchange, with the command carried out (or not), so that a test can
+    // read the instrument's set points as each command leaves them; an empty function ends that.
+    void setExchangeObserver(std::function<void()> observer) { exchangeObserver = std::move(observer); }
     LiquidRecord& liquidRecord();
     const SimulatedDisplay& display() const { return screen; }
 
@@ -210,6 +213,7 @@ private:
     int wrongWrites = 0;
 
     CommandHistory received;
+    std::function<void()> exchangeObserver;
     LiquidRecord liquid;
     SimulatedDisplay screen;
 };

@@ -89,6 +89,65 @@ TEST_F(EngineOperations, MethodDeletedAfterItsSequenceBecameCurrentFailsTheEnabl
     EXPECT_NE(rig.sim().heater(SimProtocol::ColumnHeater).setpoint(), -100.0);
 }
 
+TEST_F(EngineOperations, AMethodWithASetPointBeyondTheLimitsFailsToLoadAndNothingOfItGoesOut)
+{
+    ASSERT_TRUE(rig.storeMethod({.name = "Hot", .columnT = "250", .reactorT = "400", .pump1Flow = "9.5",
+                                 .pumpRows = {{"1", "9.5", "0.3"}}, .columnRows = {{"1", "200"}}}));
+    ASSERT_TRUE(rig.storeSequence("H", {{"Hot", "1"}}));
+    const QString refusal = QString::fromUtf8("Method \"Hot\" can't be run: Column Temperature is \"250\"; it should "
+                                              "be between 30 and 75 °C.\n\nPlease, correct the method in the method "
+                                              "editor (Method -> Edit/Delete).");
+    EXPECT_FALSE(rig.loadAndEnable("H"));
+    EXPECT_FALSE(engine.bInstrumentEnabled);
+    EXPECT_EQ(engine.LastError, refusal);
+    EXPECT_EQ(engine.MethodRefusal, refusal);
+    EXPECT_TRUE(sent().isEmpty());
+    // Emptied as a missing method is, so that no pump command can use its flows.
+    EXPECT_EQ(engine.CurrentMethod.MethodName, "Hot");
+    EXPECT_EQ(engine.CurrentMethod.ColumnTValue, -100.0f);
+    EXPECT_EQ(engine.CurrentMethod.Pump1FlowValue, 0.0f);
+    EXPECT_FALSE(engine.CurrentMethod.HasTimetable());
+
+    // The next load of a sound method clears the refusal.
+    EXPECT_TRUE(rig.loadAndEnable("S"));
+    EXPECT_TRUE(engine.MethodRefusal.isEmpty());
+}
+
+TEST_F(EngineOperations, SetPointsAtTheLimitsGoOutAndJustBeyondThemNothingDoes)
+{
+    struct Case {
+        MethodSpec method;
+        bool loads;
+        QStringList commands; // the set points GetMethodParams sends
+    };
+    const Case cases[] = {
+        {{.name = "T", .columnT = "75", .reactorT = "130"}, true,
+         {"SET_TEMPERATURE_CTL COLUMN control OFF at 75.000000", "SET_TEMPERATURE_CTL REACTOR control OFF at 130.000000"}},
+        {{.name = "T", .columnT = "30", .reactorT = "30", .pump1Flow = "1.5", .pump2Flow = "0.05",
+          .pumpRows = {{"1", "0", "1.5"}}, .columnRows = {{"1", "75"}}},
+         true,
+         {"SET_TEMPERATURE_CTL COLUMN control OFF at 30.000000", "SET_TEMPERATURE_CTL REACTOR control OFF at 30.000000"}},
+        {{.name = "T", .columnT = "76"}, false, {}},
+        {{.name = "T", .columnT = "29"}, false, {}},
+        {{.name = "T", .reactorT = "131"}, false, {}},
+        {{.name = "T", .pump2Flow = "1.51"}, false, {}},
+        {{.name = "T", .pump1Flow = "0.049"}, false, {}},
+        {{.name = "T", .pumpRows = {{"1", "1.51", "0.5"}}}, false, {}},
+        {{.name = "T", .columnRows = {{"1", "76"}}}, false, {}},
+    };
+    engine.CurrentSequence.SequenceName = "One";
+    ASSERT_TRUE(rig.storeSequence("One", {{"T", "1"}}));
+    ASSERT_TRUE(engine.GetSequenceParams());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(qPrintable(c.method.columnT + " " + c.method.reactorT + " " + c.method.pump1Flow + " " + c.method.pump2Flow));
+        ASSERT_TRUE(rig.storeMethod(c.method));
+        engine.iSequenceItem = 0;
+        EXPECT_EQ(engine.GetMethodParams(), c.loads);
+        EXPECT_EQ(engine.MethodRefusal.isEmpty(), c.loads);
+        EXPECT_EQ(sent(), c.commands);
+    }
+}
+
 TEST_F(EngineOperations, RecordLoadsReportWhatTheyFound)
 {
     struct Case {

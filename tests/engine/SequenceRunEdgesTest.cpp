@@ -151,7 +151,8 @@ TEST_F(SequenceRunEdges, AStopDuringCoolingPhaseTwoHandsTheOvenBack)
 
 TEST_F(SequenceRunEdges, AStopDuringTheTopUpStopsTheRefillingPumps)
 {
-    ASSERT_TRUE(rig.startTwoRunsFromLowSyringes({.name = "M", .runtime = "1", .pump1Flow = "5.0", .pump2Flow = "5.0"}));
+    // The fastest flow a method may have, so that the top-up has a long way to draw.
+    ASSERT_TRUE(rig.startTwoRunsFromLowSyringes({.name = "M", .runtime = "1", .pump1Flow = "1.5", .pump2Flow = "1.5"}));
     ASSERT_TRUE(rig.runUntilState(37, 400));
     ASSERT_TRUE(rig.runUntilState(12, 120));
     rig.tick();
@@ -163,7 +164,7 @@ TEST_F(SequenceRunEdges, AStopDuringTheTopUpStopsTheRefillingPumps)
     for (int pump = 0; pump < 2; ++pump) {
         SCOPED_TRACE(pump);
         EXPECT_FALSE(rig.sim().pump(pump).running());
-        EXPECT_LT(rig.sim().pump(pump).volume(), 5.0 * 16); // far from the 80 ml it was drawing to
+        EXPECT_LT(rig.sim().pump(pump).volume(), 1.5 * 16 / 2); // far from the 24 ml it was drawing to
     }
 }
 
@@ -189,7 +190,7 @@ TEST_F(SequenceRunEdges, TheEndOfASequenceStopsADeliveryTheStatusDoesNotShowYet)
 TEST_F(SequenceRunEdges, AFlushRunIsNotEndedByAStatusFromBeforeItsDelivery)
 {
     // A run time of 0: the run lasts exactly as long as the pumps deliver, a full syringe each.
-    ASSERT_TRUE(rig.storeMethod({.name = "F", .runtime = "0", .pump1Flow = "10.0", .pump2Flow = "10.0", .flush = true}));
+    ASSERT_TRUE(rig.storeMethod({.name = "F", .runtime = "0", .pump1Flow = "1.5", .pump2Flow = "1.5", .flush = true}));
     ASSERT_TRUE(rig.storeSequence("S", {{"F", "1"}}));
     ASSERT_TRUE(rig.loadAndEnable("S"));
     rig.startSequence();
@@ -202,7 +203,7 @@ TEST_F(SequenceRunEdges, AFlushRunIsNotEndedByAStatusFromBeforeItsDelivery)
     // have stopped.
     engine.bRun(TInstrumentModule::RunModeRun);
     EXPECT_EQ(engine.eRunState, 35);
-    ASSERT_GT(rig.runToEnd(1200), 0);
+    ASSERT_GT(rig.runToEnd(3600), 0);
     for (int pump = 0; pump < 2; ++pump) {
         SCOPED_TRACE(pump);
         EXPECT_NEAR(rig.sim().liquidRecord().sentMl(pump, SimProtocol::Reactor), 70.0, 1e-6);

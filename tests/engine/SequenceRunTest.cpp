@@ -228,6 +228,49 @@ TEST_F(PowerCooling, StopInTheMiddleRestoresTheOven)
     EXPECT_EQ(commandsStartingWith("COLUMN_"), 0);
 }
 
+TEST_F(PowerCooling, AStopSequenceAfterStopSendsNoSetPointOfTheClearedMethod)
+{
+    ASSERT_TRUE(rig.runUntilState(14, 200));
+    // Stop as the main frame does it: the instrument shut down, the method and sequence cleared, the
+    // engine left in its state.
+    engine.bShutdown();
+    engine.CurrentMethod.Clear();
+    engine.CurrentSequence.Clear();
+    rig.rig.advance(2000);
+    rig.clearCommands();
+
+    // Stop Sequence, from any mode.
+    EXPECT_EQ(rig.tick(TInstrumentModule::RunModeStop), 1);
+    rig.rig.advance(2000);
+    EXPECT_EQ(commandsStartingWith("SET_TEMPERATURE_CTL COLUMN"), 0) << qPrintable(rig.commands().join('\n'));
+    EXPECT_EQ(rig.sim().heater(SimProtocol::ColumnHeater).setpoint(), 0.0);
+    EXPECT_FALSE(rig.sim().heater(SimProtocol::ColumnHeater).controlOn());
+    // The oven is handed back all the same.
+    EXPECT_FALSE(rig.sim().doorOpen());
+    EXPECT_TRUE(rig.sim().recirculationFanOn());
+}
+
+TEST_F(SequenceRun, AStopSequenceAfterStopFinishesTheRunWithoutTheClearedMethodsSetPoints)
+{
+    ASSERT_TRUE(rig.storeMethod({.name = "M", .runtime = "2"}));
+    ASSERT_TRUE(rig.storeSequence("S", {{"M", "1"}}));
+    ASSERT_TRUE(rig.loadAndEnable("S"));
+    rig.startSequence();
+    ASSERT_TRUE(rig.runUntilState(35, 60));
+    engine.bShutdown();
+    engine.CurrentMethod.Clear();
+    engine.CurrentSequence.Clear();
+    rig.rig.advance(2000);
+    rig.clearCommands();
+
+    // The run in progress goes on to its end, every ten seconds asking for the column's set point.
+    ASSERT_GT(rig.runToEnd(300, TInstrumentModule::RunModeStop), 0);
+    rig.rig.advance(2000);
+    EXPECT_EQ(commandsStartingWith("SET_TEMPERATURE_CTL"), 0) << qPrintable(rig.commands().join('\n'));
+    EXPECT_EQ(rig.sim().heater(SimProtocol::ColumnHeater).setpoint(), 0.0);
+    EXPECT_TRUE(rig.logged("WARNING: TInstrumentModule: column set point -100.0 not sent: beyond the method limits"));
+}
+
 TEST_F(SequenceRun, MethodDeletedDuringTheSequenceEndsItOnError)
 {
     ASSERT_TRUE(rig.storeMethod({.name = "A", .runtime = "1"}));
@@ -354,7 +397,7 @@ TEST_F(SequenceRun, TimetablesRampTheColumnAndChangeTheFlows)
 TEST_F(SequenceRun, ALateTickStillAppliesTheColumnStep)
 {
     // One degree a second.
-    ASSERT_TRUE(rig.storeMethod({.name = "TT", .columnT = "40", .runtime = "2", .columnRows = {{"0", "40"}, {"1", "100"}}}));
+    ASSERT_TRUE(rig.storeMethod({.name = "TT", .columnT = "40", .runtime = "2", .columnRows = {{"0", "40"}, {"0.5", "70"}}}));
     ASSERT_TRUE(rig.storeSequence("S", {{"TT", "1"}}));
     ASSERT_TRUE(rig.loadAndEnable("S"));
     rig.startSequence();

@@ -7,8 +7,10 @@ namespace {
 
 using Dispatch = ImportExportFixture;
 
-const QString OneMethod = "<method name=\"From exp\">\n</method>\n";
-const QByteArray OneSavMethod = "[Method1]\nName=From sav\n";
+// Methods within the method editor's limits, so that the import has nothing to tell.
+const QString OneMethod = "<method name=\"From exp\">\n\t<option ColumnT=\"40\" />\n\t<option ReactorT=\"50\" />\n"
+                          "</method>\n";
+const QByteArray OneSavMethod = "[Method1]\nName=From sav\nColumnT=40\nReactorT=50\n";
 
 TEST_F(Dispatch, ExportAsksForAFileAndAddsTheDefaultExtension)
 {

@@ -95,6 +95,30 @@ struct ImportExportFixture : ::testing::Test {
         ASSERT_TRUE(methodNames().isEmpty());
         ASSERT_TRUE(sequenceNames().isEmpty());
     }
+    // The part of the import's box that names the methods it stored with a set point beyond the method
+    // editor's limits, and the log line of one of them with that set point.
+    static inline const QString NotRunnableHeader =
+        "These methods were imported, but they cannot run until they are corrected in the method editor "
+        "(Method -> Edit/Delete): a set point is beyond its limits.";
+    static QString notRunnable(const QStringList& methods)
+    {
+        return NotRunnableHeader + "\nMethod: " + methods.join("\nMethod: ");
+    }
+    static QString notRunnableLog(const QString& method, const QString& setpoint)
+    {
+        return "ImportExport: Import: method " + method
+               + " stored, but it cannot run until it is corrected in the method editor: " + setpoint;
+    }
+    // What the store reads from an empty temperature text: 0 degrees.
+    static QString noColumnTemperature()
+    {
+        return QString::fromUtf8("Column Temperature is \"\"; it should be between 30 and 75 °C.");
+    }
+    static QString noReactorTemperature()
+    {
+        return QString::fromUtf8("Reactor Temperature is \"\"; it should be between 30 and 130 °C.");
+    }
+
     // Lines of the log that begin with the import's or the export's prefix.
     QStringList importLog() const { return capture.lines.filter(QRegularExpression("^ImportExport: ")); }
 

@@ -14,6 +14,8 @@ QString method(const QString& name, const QString& body, bool closed = true)
 
 TEST_F(ImportFaults, EveryRecordStartsWithBothFlagsOff)
 {
+    // Without their heater temperatures neither can run.
+    env.messageBoxes.expect(notRunnable({"On", "Silent"}), MbAnswer::Ok);
     io.ImportExpFile(writeExp("flags.exp", method("On", "\t<option flushMethod=\"1\" />\n"
                                                         "\t<option powerCoolingMethod=\"1\" />\n")
                                                + method("Silent", "\t<option ColumnT=\"40\" />\n")));
@@ -24,6 +26,7 @@ TEST_F(ImportFaults, EveryRecordStartsWithBothFlagsOff)
     EXPECT_EQ(storedMethod("Silent"), describe(makeMethod(silent)));
 
     emptyRegistry();
+    env.messageBoxes.expect(notRunnable({"On", "Silent"}), MbAnswer::Ok);
     io.ImportSavFile(writeFile("flags.sav", "[Method1]\nName=On\nflushMethod=1\npowerCoolingMethod=1\n"
                                             "[Method2]\nName=Silent\nColumnT=40\n"));
     EXPECT_EQ(storedMethod("On"), describe(makeMethod(on)));
@@ -51,7 +54,8 @@ TEST_F(ImportFaults, NamesThatCannotBeKeyNamesAreRefusedAndNamedInOneBox)
     EXPECT_EQ(box.text, "Some records were not imported.\n\n"
                         "These names cannot be used for a method or a sequence:\n"
                         "Method: Methods\\Other\nSequence: (no name)\nMethod: " + tooLong + "\nSequence: ..\\..\\Settings\n"
-                        "Method: " + lone + "\nSequence:    ");
+                        "Method: " + lone + "\nSequence:    \n\n"
+                        + notRunnable({"Good", tooLong.left(199)}));
     EXPECT_TRUE(capture.contains("ImportExport: Import: method name refused: Methods\\Other"));
     EXPECT_TRUE(capture.contains("ImportExport: Import: sequence name refused: ..\\..\\Settings"));
     // Nothing was written under another key either.
@@ -68,6 +72,7 @@ TEST_F(ImportFaults, NamesThatCannotBeKeyNamesAreRefusedAndNamedInOneBox)
 
 TEST_F(ImportFaults, ARecordWithoutItsClosingLineIsDroppedNotMergedIntoTheNext)
 {
+    env.messageBoxes.expect(notRunnable({"B"}), MbAnswer::Ok);
     io.ImportExpFile(writeExp("open.exp", method("A", "\t<option ColumnD=\"from A\" />\n"
                                                       "\t<methodFlowTT>\n"
                                                       "\t\t<option time=\"1\" />\n",
@@ -83,12 +88,14 @@ TEST_F(ImportFaults, ARecordWithoutItsClosingLineIsDroppedNotMergedIntoTheNext)
     EXPECT_EQ(storedMethod("B"), describe(makeMethod(b)));
     EXPECT_EQ(storedSequence("S"), describe(makeSequence("S", {{"B", "2"}})));
     EXPECT_EQ(importLog(), (QStringList {"ImportExport: Import: method A dropped: it has no closing line",
+                                         notRunnableLog("B", noReactorTemperature()),
                                          "ImportExport: Import: method C dropped: it has no closing line",
                                          "ImportExport: Import: method D dropped: it has no closing line"}));
 }
 
 TEST_F(ImportFaults, EmptyLinesDoNotEndTheImport)
 {
+    env.messageBoxes.expect(notRunnable({"A", "B"}), MbAnswer::Ok);
     io.ImportExpFile(writeExp("blank.exp", method("A", "\n\t<option ColumnT=\"1\" />\n") + "\n\n \t \n"
                                                + method("B", "") + "\n" + "<sequence name=\"S\">\n</sequence>\n"));
     EXPECT_EQ(methodNames(), (QStringList {"A", "B"}));
@@ -98,6 +105,7 @@ TEST_F(ImportFaults, EmptyLinesDoNotEndTheImport)
     EXPECT_EQ(storedMethod("A"), describe(makeMethod(a)));
 
     emptyRegistry();
+    env.messageBoxes.expect(notRunnable({"A", "B"}), MbAnswer::Ok);
     io.ImportSavFile(writeFile("blank.sav", "[Method1]\nName=A\n\nColumnT=1\n\n\r\n[Method2]\nName=B\n\n"
                                             "[Sequence1]\n\nName=S\n"));
     EXPECT_EQ(methodNames(), (QStringList {"A", "B"}));
@@ -129,12 +137,14 @@ TEST_F(ImportFaults, ListsOfUnequalLengthRejectTheRecord)
     EXPECT_EQ(env.messageBoxes.shown()[0].text,
               "Some records were not imported.\n\n"
               "These records hold timetable columns or sequence lines of unequal length:\n"
-              "Method: Flow\nMethod: Column\nSequence: Seq");
+              "Method: Flow\nMethod: Column\nSequence: Seq\n\n"
+                  + notRunnable({"Good"}));
     EXPECT_EQ(env.messageBoxes.shown()[0].caption, "Warning");
     EXPECT_EQ(importLog(),
               (QStringList {"ImportExport: Import: method Flow has timetable columns of unequal length, not stored",
                             "ImportExport: Import: method Column has timetable columns of unequal length, not stored",
-                            "ImportExport: Import: sequence Seq has lists of unequal length, not stored"}));
+                            "ImportExport: Import: sequence Seq has lists of unequal length, not stored",
+                            notRunnableLog("Good", noColumnTemperature())}));
     MethodTexts expected("Good");
     expected.columnRows = {{"0", "40"}};
     EXPECT_EQ(storedMethod("Good"), describe(makeMethod(expected)));
@@ -170,7 +180,8 @@ TEST_F(ImportFaults, ARecordWithATextLongerThanTheStoresReadBackIsRefusedAndName
               "These names cannot be used for a method or a sequence:\nMethod: a\\b\n\n"
               "These records hold a text longer than 199 characters:\n"
               "Method: Setting\nMethod: Cell\nSequence: Runs\nSequence: Line\n\n"
-              "These records hold timetable columns or sequence lines of unequal length:\nSequence: Uneven");
+              "These records hold timetable columns or sequence lines of unequal length:\nSequence: Uneven\n\n"
+                  + notRunnable({"Longest"}));
     EXPECT_TRUE(capture.contains("ImportExport: Import: method Setting holds a text longer than 199 characters, not stored"));
     EXPECT_TRUE(capture.contains("ImportExport: Import: sequence Runs holds a text longer than 199 characters, not stored"));
 
@@ -187,7 +198,8 @@ TEST_F(ImportFaults, ARecordWithATextLongerThanTheStoresReadBackIsRefusedAndName
     ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
     EXPECT_EQ(env.messageBoxes.shown()[0].text, "Some records were not imported.\n\n"
                                                 "These records hold a text longer than 199 characters:\n"
-                                                "Method: Setting\nMethod: Row\nSequence: Runs");
+                                                "Method: Setting\nMethod: Row\nSequence: Runs\n\n"
+                                                    + notRunnable({"Longest"}));
 }
 
 TEST_F(ImportFaults, AMissingTokenReadsAsAnEmptyText)
@@ -219,6 +231,8 @@ TEST_F(ImportFaults, AMissingTokenReadsAsAnEmptyText)
 
 TEST_F(ImportFaults, ALeadingByteOrderMarkIsSkipped)
 {
+    env.messageBoxes.expect(notRunnable({"A"}), MbAnswer::Ok);
+    env.messageBoxes.expect(notRunnable({"B"}), MbAnswer::Ok);
     io.ImportExpFile(writeFile("bom.exp", "\xFF\xFE" + utf16le(method("A", "\t<option ColumnT=\"1\" />\n"))));
     io.ImportSavFile(writeFile("bom.sav", "\xEF\xBB\xBF[Method1]\nName=B\n"));
     EXPECT_EQ(methodNames(), (QStringList {"A", "B"}));
@@ -227,17 +241,21 @@ TEST_F(ImportFaults, ALeadingByteOrderMarkIsSkipped)
 TEST_F(ImportFaults, ALineLongerThanOneMebibyteAbandonsItsRecord)
 {
     const QString huge(CImportExport::MaxLineBytes / 2 + 1, u'x');
+    env.messageBoxes.expect(notRunnable({"B"}), MbAnswer::Ok);
     io.ImportExpFile(writeExp("long.exp", method("A", "\t<option ColumnD=\"" + huge + "\" />\n"
                                                       "\t<option ColumnT=\"1\" />\n")
                                               + method("B", "\t<option ColumnT=\"2\" />\n")));
     EXPECT_EQ(methodNames(), QStringList {"B"});
     EXPECT_EQ(importLog(), (QStringList {"ImportExport: Import: a line longer than 1 MiB skipped",
-                                         "ImportExport: Import: method A dropped: it holds a line longer than 1 MiB"}));
+                                         "ImportExport: Import: method A dropped: it holds a line longer than 1 MiB",
+                                         notRunnableLog("B", QString::fromUtf8("Column Temperature is \"2\"; it should be "
+                                                                               "between 30 and 75 °C."))}));
 
     emptyRegistry();
     capture.lines.clear();
     const QByteArray hugeBytes(CImportExport::MaxLineBytes + 1, 'x');
     // The record's name comes after the long line: no part of the record may be stored.
+    env.messageBoxes.expect(notRunnable({"B"}), MbAnswer::Ok);
     io.ImportSavFile(writeFile("long.sav", "[Method1]\nColumnD=" + hugeBytes + "\nName=A\nColumnT=1\n"
                                            "[Sequence1]\nName=S\nSequenceLine1=" + hugeBytes + "\n"
                                            "[Method2]\nName=B\n"));
@@ -246,7 +264,8 @@ TEST_F(ImportFaults, ALineLongerThanOneMebibyteAbandonsItsRecord)
     EXPECT_EQ(importLog(), (QStringList {"ImportExport: Import: a line longer than 1 MiB skipped",
                                          "ImportExport: Import: method (no name) dropped: it holds a line longer than 1 MiB",
                                          "ImportExport: Import: a line longer than 1 MiB skipped",
-                                         "ImportExport: Import: sequence S dropped: it holds a line longer than 1 MiB"}));
+                                         "ImportExport: Import: sequence S dropped: it holds a line longer than 1 MiB",
+                                         notRunnableLog("B", noColumnTemperature())}));
 }
 
 } // namespace

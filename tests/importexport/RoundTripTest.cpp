@@ -74,6 +74,9 @@ TEST_F(RoundTrip, EveryRecordComesBackEqual)
     ASSERT_TRUE(io.ExportToFile(file));
     emptyRegistry();
     QFile::remove(journal.JournalFilePath());
+    // The sparse methods have no heater temperatures; the import says again that they cannot run.
+    const QStringList sparse {"  blanks around  ", QString::fromUcs4(U"Clef \U0001D11E"), "flush"};
+    env.messageBoxes.expect(notRunnable(sparse), MbAnswer::Ok);
     EXPECT_TRUE(io.ImportExpFile(file));
 
     QStringList after;
@@ -84,8 +87,12 @@ TEST_F(RoundTrip, EveryRecordComesBackEqual)
     EXPECT_EQ(after, before);
     EXPECT_EQ(methodNames().size(), qsizetype(methods.size()));
     EXPECT_EQ(sequenceNames().size(), qsizetype(sequences.size()));
-    EXPECT_TRUE(env.messageBoxes.shown().empty());
-    EXPECT_TRUE(importLog().isEmpty()) << importLog().join('\n').toStdString();
+    // Nothing was refused.
+    ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+    EXPECT_EQ(env.messageBoxes.shown()[0].text, notRunnable(sparse));
+    EXPECT_EQ(importLog(), (QStringList {notRunnableLog(sparse[0], noColumnTemperature()),
+                                         notRunnableLog(sparse[1], noColumnTemperature()),
+                                         notRunnableLog(sparse[2], noColumnTemperature())}));
 
     // Each record went through its store, which journals it.
     const QStringList entries = journalEntries(journal.JournalFilePath());
@@ -103,9 +110,11 @@ TEST_F(RoundTrip, AnImportedRecordReplacesTheStoredOneWithoutAQuestion)
     ASSERT_TRUE(store(makeSequence("S", {{"M", "1"}, {"M", "2"}})));
     QFile::remove(journal.JournalFilePath());
 
-    io.ImportSavFile(writeFile("new.sav", "[Method1]\nName=m\nColumnT=40\n[Sequence1]\nName=s\nSequenceLine1=m;4\n"));
+    io.ImportSavFile(writeFile("new.sav", "[Method1]\nName=m\nColumnT=40\nReactorT=50\n[Sequence1]\nName=s\n"
+                                          "SequenceLine1=m;4\n"));
     MethodTexts replaced("M");
     replaced.ColumnT = "40";
+    replaced.ReactorT = "50";
     EXPECT_EQ(storedMethod("M"), describe(makeMethod(replaced)));
     EXPECT_EQ(storedSequence("S"), describe(makeSequence("S", {{"m", "4"}})));
     // The key keeps the case of the name it was stored under last.

@@ -59,10 +59,14 @@ TEST_F(SavFormat, MethodKeys)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
         emptyRegistry();
+        env.messageBoxes.clear();
+        // A method of one key has no heater temperatures and cannot run; it is stored all the same.
+        env.messageBoxes.expect("", MbAnswer::Ok);
         io.ImportSavFile(writeFile("m.sav", "[Method1]\nName=M\n" + c.line + "\n"));
         EXPECT_EQ(storedMethod("M"), describe(makeMethod(c.expected)));
+        ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+        EXPECT_EQ(env.messageBoxes.shown()[0].text, notRunnable({"M"}));
     }
-    EXPECT_TRUE(env.messageBoxes.shown().empty());
 }
 
 TEST_F(SavFormat, SequenceKeys)
@@ -105,6 +109,7 @@ TEST_F(SavFormat, ARecordEndsAtTheNextHeaderOfItsKindOrAtTheEnd)
                                                 "SequenceLine1=B;1\n"
                                                 "[Method3]\n"
                                                 "ColumnT=50\n");
+    env.messageBoxes.expect(notRunnable({"A", "B"}), MbAnswer::Ok);
     io.ImportSavFile(file);
     // A is stored at [method2], after the sequence between; the records without a name are dropped.
     EXPECT_EQ(methodNames(), (QStringList {"A", "B"}));
@@ -117,8 +122,10 @@ TEST_F(SavFormat, ARecordEndsAtTheNextHeaderOfItsKindOrAtTheEnd)
     b.ColumnD = "C8";
     EXPECT_EQ(storedMethod("B"), describe(makeMethod(b)));
     EXPECT_EQ(storedSequence("S"), describe(makeSequence("S", {{"A", "2"}})));
-    EXPECT_TRUE(env.messageBoxes.shown().empty());
-    EXPECT_TRUE(importLog().isEmpty()) << importLog().join('\n').toStdString();
+    // Nothing was refused; neither method has a reactor temperature.
+    EXPECT_EQ(env.messageBoxes.shown().size(), 1u);
+    EXPECT_EQ(importLog(), (QStringList {notRunnableLog("A", noReactorTemperature()),
+                                         notRunnableLog("B", noColumnTemperature())}));
 }
 
 } // namespace

@@ -1,7 +1,8 @@
 // One soak run of the whole headless program: from one 32-bit seed, the settings, methods, sequences
 // and instrument; then, for a span of virtual time, an impatient operator, an unreliable instrument and
 // an HPLC that runs when it likes, with the invariants checked after every tick: no command the protocol
-// forbids reached the instrument, no liquid went back into a reagent or flush bottle, no mode waits
+// forbids reached the instrument, no heater set point beyond the method editor's limits reached it
+// (read after every exchange), no liquid went back into a reagent or flush bottle, no mode waits
 // longer than its work can take, and the log and the journal are whole and in time order. A failure
 // names the seed, the virtual time, the broken invariant and the last actions, so that the run can be
 // replayed with its seed.
@@ -16,6 +17,7 @@
 #include "support/SoakOperator.h"
 #include "support/SoakProgram.h"
 #include "support/SoakRecordFiles.h"
+#include "support/SetpointWatch.h"
 
 #include <QString>
 #include <QStringList>
@@ -74,6 +76,8 @@ public:
                 modes->modeSet(program.env.clock.utcMilliseconds());
         };
         const bool started = program.start(setup);
+        if (started)
+            setpoints = std::make_unique<SetpointWatch>(program.sim(), SetpointWatch::HeatersOnly);
         startMs = program.env.clock.utcMilliseconds();
         actions.setStart(startMs);
         actions.add(startMs, describeSetup(setup));
@@ -116,24 +120,29 @@ public:
         for (int i = 0; i < methodCount; ++i) {
             CMethod method;
             method.MethodName = QString("M%1").arg(i + 1);
-            method.ColumnT = QString::number(uniform(25, 60));
+            method.ColumnT = QString::number(uniform(30, 60));
             method.ReactorT = QString::number(uniform(30, 130));
             method.Runtime = QString::number(uniform(1, 12));
             method.EquilTime = QString::number(uniform(0, 6));
             method.flushMethod = i > 0 && uniform(0, 5) == 0;
-            const int low = method.flushMethod ? 20 : 3;
+            // Within the method editor's limits: a flush method flows fast, up to 1.5 ml/min.
+            const int low = method.flushMethod ? 8 : 3;
             method.Pump1Flow = QString::number(uniform(low, low + 7) / 10.0, 'f', 1);
             method.Pump2Flow = QString::number(uniform(low, low + 7) / 10.0, 'f', 1);
             if (!method.flushMethod && uniform(0, 2) == 0) {
                 // A column ramp and a flow change during the run.
                 method.ColumnTimeTT.texts << "0" << QString::number(uniform(1, 5));
-                method.ColumnTempTT.texts << method.ColumnT << QString::number(uniform(25, 60));
+                method.ColumnTempTT.texts << method.ColumnT << QString::number(uniform(30, 60));
                 method.PumpTimeTT.texts << QString::number(uniform(1, 4));
                 method.Pump1FlowTT.texts << QString::number(uniform(0, 8) / 10.0, 'f', 1);
                 method.Pump2FlowTT.texts << QString::number(uniform(0, 8) / 10.0, 'f', 1);
             }
             setup.methods.push_back(std::move(method));
         }
+        // One seed in four has a method from another laboratory, stored as its file gave it, with one
+        // set point beyond the editor's limits; the sequences run it like any other.
+        if (uniform(0, 3) == 0)
+            putBeyondLimits(setup.methods.back(), uniform(0, 3), uniform(1, 100));
         const int sequenceCount = uniform(1, 3);
         for (int i = 0; i < sequenceCount; ++i) {
             CSequence sequence;
@@ -150,6 +159,21 @@ public:
 
 private:
     qint64 elapsedMs() const { return program.env.clock.utcMilliseconds() - startMs; }
+
+    // Column 76-175 °C, reactor 131-230 °C, pump 1 flow 1.6-11.5 ml/min, or a column timetable row of
+    // 76-175 °C, by `which` and `step`.
+    static void putBeyondLimits(CMethod& method, int which, int step)
+    {
+        switch (which) {
+        case 0: method.ColumnT = QString::number(75 + step); break;
+        case 1: method.ReactorT = QString::number(130 + step); break;
+        case 2: method.Pump1Flow = QString::number(1.5 + step / 10.0, 'f', 1); break;
+        default:
+            method.ColumnTimeTT.texts << "0";
+            method.ColumnTempTT.texts << QString::number(75 + step);
+            break;
+        }
+    }
 
     static QString describeSetup(const SoakSetup& s)
     {
@@ -175,10 +199,13 @@ private:
         const QString problem = files.check(program.program().log, program.program().journal);
         if (!problem.isEmpty())
             return fail(problem);
+        // The watch goes with the instrument of the closed program.
+        setpoints.reset();
         if (!program.restart()) {
             fail("the program did not start again");
             return;
         }
+        setpoints = std::make_unique<SetpointWatch>(program.sim(), SetpointWatch::HeatersOnly);
         instrument->instrumentReplaced(program.env.clock.utcMilliseconds());
         liquidChecked = 0;
     }
@@ -203,6 +230,9 @@ private:
         sim.history().clear();
         if (!violations.isEmpty())
             return fail("protocol violation: " + violations.join("; "));
+        if (setpoints && !setpoints->beyondLimits().isEmpty())
+            return fail("a heater set point beyond the method editor's limits reached the instrument: "
+                        + setpoints->beyondLimits().join("; "));
         LiquidRecord& liquid = sim.liquidRecord();
         const auto& moves = liquid.moves();
         for (size_t i = liquidChecked; i < moves.size(); ++i) {
@@ -295,6 +325,8 @@ private:
     std::unique_ptr<SoakOperator> operatorPtr;
     std::unique_ptr<SoakInstrumentEvents> instrument;
     std::unique_ptr<SoakModeWatch> modes;
+    // After the program: it reads the program's instrument, so it goes first.
+    std::unique_ptr<SetpointWatch> setpoints;
     SoakRecordFiles files;
     size_t liquidChecked = 0;
     qint64 startMs = 0;

@@ -47,9 +47,12 @@ public:
     QString refusal() const;
 
     // At start-up: builds the four paths and opens today's file (starting a new one when it is
-    // missing, undated or from another day). The lines written before this (the first 1000, then a
-    // count of the others) are kept in memory and go into the file now, after a new file's header,
-    // each with its own time stamp.
+    // missing, undated or from another day); a last line that a stopped program left without its line
+    // feed is ended and counted before the first new line. The lines written before this (the first
+    // 1000, then a count of the others) are kept in memory and go into the file now, after a new
+    // file's header, each with its own time stamp; on a full disk those that fit, and the others are
+    // counted. Lines written while no file can be opened are counted too, and told with their reason
+    // in the first line that goes in.
     void open();
     // At shutdown: closes today's file; later lines are dropped.
     void close();

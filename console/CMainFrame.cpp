@@ -436,7 +436,17 @@ bool CMainFrame::SupervisionTick()
     }
     hplc.Update();
     UpdateHplcStatusTexts();
+    showJournalFailure();
     return false;
+}
+
+void CMainFrame::showJournalFailure()
+{
+    // The journal owes the box from an entry written inside a step; the box's own event loop runs
+    // further ticks, which find nothing owed, since the text is taken before the box opens.
+    const QString notice = journal.takeFailureNotice();
+    if (!notice.isEmpty())
+        services.messageBoxes->show(notice, "Error", MbButtons::Ok, MbAnswer::Ok, MbIcon::Error);
 }
 
 bool CMainFrame::missing(const void* component, const char* what)

@@ -163,6 +163,8 @@ private:
     void writeRunPanes();
     // One step of the current mode, and the mode's end when the step reports it.
     void stepCurrentMode();
+    // The box about a journal entry that could not be written, once, when the journal owes one.
+    void showJournalFailure();
     void endProcedure();
     void stopPump(int pump);
     bool togglePump(int pump);

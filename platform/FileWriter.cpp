@@ -1,7 +1,47 @@
 // Checked writes of the record files.
 #include "platform/FileWriter.h"
 
+#include <QFile>
 #include <QFileDevice>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+QString systemReason(int error)
+{
+    return QString::fromLocal8Bit(std::strerror(error));
+}
+}
+
+bool FileWriter::sync(QFileDevice& file, QString& reason)
+{
+    const int descriptor = file.handle();
+    if (descriptor < 0) {
+        reason = "the file is not open";
+        return false;
+    }
+    if (::fsync(descriptor) == 0)
+        return true;
+    reason = systemReason(errno);
+    return false;
+}
+
+bool FileWriter::syncFolder(const QString& folder, QString& reason)
+{
+    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    const bool synced = ::fsync(descriptor) == 0;
+    if (!synced)
+        reason = systemReason(errno);
+    ::close(descriptor);
+    return synced;
+}
 
 bool FileWriter::append(QFileDevice& file, QByteArrayView bytes, QString& reason)
 {

@@ -1,6 +1,6 @@
 // Writing the program's record files (the log, the journal) with every write checked: how many bytes
 // reached the file and, when not all did, the system's reason. Tests hand in a writer that runs out of
-// room part-way, as a full disk does.
+// room part-way, as a full disk does, or one that records when the bytes were flushed to the disk.
 #pragma once
 
 #include <QByteArrayView>
@@ -15,6 +15,11 @@ public:
     // the rest could not be written; `reason` then holds the system's words for it. The file is opened
     // unbuffered, so that a failure shows here and not later when a buffer is flushed.
     virtual qint64 write(QFileDevice& file, QByteArrayView bytes, QString& reason) = 0;
+    // Flushes what was written to the file down to the disk, so that it survives a power cut. False
+    // with the system's reason when the disk did not take it.
+    virtual bool sync(QFileDevice& file, QString& reason);
+    // Flushes a folder's entries to the disk, so that a file made in it is still there after a power cut.
+    virtual bool syncFolder(const QString& folder, QString& reason);
 
     // Appends the bytes at the end of the file (where its position must stand, as it always does in a
     // file opened for appending) whole or not at all: a write that falls short is cut back to the old

@@ -137,6 +137,10 @@ public:
         if (owner.depth == 0) {
             status = owner.exec(writes ? "BEGIN IMMEDIATE" : "BEGIN");
             outer = true;
+        } else if (writes && owner.transactionGivenUp()) {
+            // Outside a transaction a savepoint starts one of its own, which its release would commit
+            // while the caller's transaction reports failure.
+            status = ERROR_REGISTRY_IO_FAILED;
         } else {
             status = owner.exec("SAVEPOINT operation");
         }
@@ -332,12 +336,17 @@ LONG RegistryDatabase::fail(int sqliteCode)
     return (primary == SQLITE_BUSY || primary == SQLITE_LOCKED) ? ERROR_BUSY : ERROR_REGISTRY_IO_FAILED;
 }
 
+bool RegistryDatabase::transactionGivenUp() const
+{
+    return depth > 0 && db && sqlite3_get_autocommit(db);
+}
+
 LONG RegistryDatabase::countWrite()
 {
     // After some failures (a full disk among them) SQLite rolls the whole transaction back by itself. A
     // write after that would go in on its own, outside the transaction its caller counts on, so it
     // fails as well, with the reason of the failure that ended the transaction.
-    if (depth > 0 && db && sqlite3_get_autocommit(db))
+    if (transactionGivenUp())
         return ERROR_REGISTRY_IO_FAILED;
     ++writes;
     if (writesUntilFailure > 0 && --writesUntilFailure == 0) {
@@ -637,6 +646,9 @@ LONG RegistryDatabase::listValues(HKEY key, std::vector<RegNamedValue>* values)
 LONG RegistryDatabase::beginTransaction()
 {
     if (!isOpen())
+        return ERROR_REGISTRY_IO_FAILED;
+    // A nested transaction in one that SQLite gave up would be a new outer one, committed on its own.
+    if (transactionGivenUp())
         return ERROR_REGISTRY_IO_FAILED;
     const LONG rc = exec(depth == 0 ? "BEGIN IMMEDIATE" : "SAVEPOINT nested");
     if (rc == ERROR_SUCCESS)

@@ -106,6 +106,9 @@ private:
     void close();
     bool createSchema();
     LONG fail(int sqliteCode);
+    // True inside a transaction that SQLite has rolled back by itself (after a full disk, for one):
+    // nothing more may go in until the caller ends it.
+    bool transactionGivenUp() const;
     // Before every write: the test hook's count, and a refusal once SQLite has ended the transaction.
     LONG countWrite();
     LONG exec(const char* sql);

@@ -2,16 +2,27 @@
 #include "records/CDataIntegrityJournal.h"
 
 #include "platform/FileWriter.h"
+#include "platform/OwnFile.h"
 #include "platform/PrivateFiles.h"
 #include "records/CConfiguration.h"
 #include "records/CLogFile.h"
 #include "records/CMethod.h"
 #include "records/CSequence.h"
 #include "records/InstanceLock.h"
+#include "records/JournalFileCheck.h"
+#include "records/JournalFormat.h"
 #include "records/LogHeaderSource.h"
 
 #include <QFile>
 #include <QFileInfo>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <utility>
 
 namespace {
 QByteArray dateText(const LocalDateTime& t)
@@ -62,8 +73,8 @@ QString at(const QStringList& list, qsizetype i)
 
 CDataIntegrityJournal::CDataIntegrityJournal(const PlatformServices& services, const CConfiguration& configuration,
                                              CLogFile& log)
-    : services(services), configuration(configuration), log(log), closingTags("</body></html>"),
-      plainSeparator("<br />\n"), tableSeparator("\n")
+    : services(services), configuration(configuration), log(log), closingTags(JournalFormat::ClosingTags.toByteArray()),
+      plainSeparator(JournalFormat::PlainSeparator.toByteArray()), tableSeparator(JournalFormat::TableSeparator.toByteArray())
 {
 }
 
@@ -130,7 +141,7 @@ void CDataIntegrityJournal::JournalWriteMethod(const QString& title, const CMeth
                      + EncodeHtmlText(at(m.Pump2FlowTT.texts, i)) + "</td></tr>";
         e << "</table></td></tr>\n";
     }
-    e << "</table>\n<br><br>\n";
+    e << JournalFormat::MethodTableEnd.toByteArray();
     JournalWriteEntry(e, true);
 }
 
@@ -143,7 +154,7 @@ void CDataIntegrityJournal::JournalWriteSequence(const QString& title, const CSe
     for (qsizetype i = 0; i < s.MethodNames.size(); ++i)
         e << QByteArray("<tr") + rowClass(i) + "><td>" + EncodeHtmlText(s.MethodNames[i]) + "</td><td>"
                  + EncodeHtmlText(at(s.RepeatTexts, i)) + "</td></tr>";
-    e << "</table>\n<br /><br />\n";
+    e << JournalFormat::SequenceTableEnd.toByteArray();
     JournalWriteEntry(e, true);
 }
 
@@ -159,71 +170,246 @@ void CDataIntegrityJournal::JournalWriteEntry(const QByteArrayList& lines, bool 
     const QString folder = journalFolder();
     if (!QFileInfo::exists(folder))
         makePrivateFolder(folder);
-    const bool existed = QFileInfo::exists(path);
-    QFile file(path);
-    // Unbuffered, so that every write reaches the file system in the call that checks it.
-    if (!file.open(QIODevice::ReadWrite | QIODevice::Unbuffered, PrivateFilePermissions)) {
-        log.Log("Failed to open Journal file, path: " + path);
+    QFile file;
+    const OwnFileOpening opening = openOwnFile(path, file);
+    if (!opening.opened) {
+        const QString reason = QFileInfo::exists(folder)
+                                   ? opening.refusal
+                                   : "the folder " + folder + " does not exist, and it could not be made";
+        log.Log("Failed to open Journal file, path: " + path + " (" + reason + ")");
+        entryLost(path, reason);
         return;
     }
 
-    QByteArray entry;
-    const qint64 size = file.size();
-    qint64 start = size;
-    if (size == 0) {
-        entry = fileHeaderAt(t);
-    } else {
-        // The closing tags of the previous entry are overwritten only when they are really there;
-        // anything else at the end of the file stays, and the entry follows it.
-        bool closed = false;
-        if (size >= closingTags.size() && file.seek(size - closingTags.size()))
-            closed = file.read(closingTags.size()) == closingTags;
-        if (closed)
-            start = size - closingTags.size();
+    QString reason;
+    bool fresh = file.size() == 0;
+    if (!fresh && !leftAsWritten(file, path) && !makeWhole(file, path, fresh, reason)) {
+        log.Log("ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be written to " + path + " ("
+                + reason + "); it is lost");
+        entryLost(path, reason);
+        return;
     }
     const QByteArray& separator = table ? tableSeparator : plainSeparator;
-    entry += "<h3><i>" + timeText(t) + "</i> " + lines.first() + "</h3>" + separator;
+    QByteArray entry = JournalFormat::EntryStart.toByteArray() + timeText(t) + JournalFormat::HeadingAfterTime.toByteArray()
+                       + lines.first() + JournalFormat::HeadingEnd.toByteArray() + separator;
     for (qsizetype i = 1; i < lines.size(); ++i)
         entry += lines[i] + separator;
     entry += closingTags;
 
-    QString reason;
-    const bool written = writeEntry(file, start, entry, reason);
-    file.close();
-    if (written)
+    const Written written = fresh && !writeHead(file, path, t, reason) ? Written::No : writeEntry(file, entry, reason);
+    switch (written) {
+    case Written::Yes:
+        noteWritten(file, path);
+        failureTold = false;
         return;
+    case Written::NotFlushed:
+        log.Log("ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry written to " + path
+                + " could not be flushed to the disk (" + reason + "); a power cut may lose it");
+        entryLost(path, "the disk did not take the entry (" + reason + "), so a power cut may lose it");
+        return;
+    case Written::No:
+        break;
+    }
     // An audit record holds whole entries only: the file is as it was before this one, which is lost.
-    if (!existed && QFileInfo(path).size() == 0)
-        QFile::remove(path);
+    if (opening.created)
+        removeMadeFile(file, path);
     log.Log("ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be written to " + path + " ("
             + reason + "); it is lost, and the file is kept as it was before it");
+    entryLost(path, reason);
 }
 
-bool CDataIntegrityJournal::writeEntry(QFile& file, qint64 start, const QByteArray& entry, QString& reason)
+bool CDataIntegrityJournal::makeWhole(QFile& file, const QString& path, bool& fresh, QString& reason)
+{
+    const qint64 size = file.size();
+    QByteArray bytes;
+    if (file.seek(0))
+        bytes = file.readAll();
+    if (bytes.size() != size) {
+        reason = "it could not be read back: " + file.errorString();
+        return false;
+    }
+    const JournalFileCheck check = JournalFileCheck::of(bytes);
+    switch (check.verdict) {
+    case JournalFileCheck::Whole:
+        return true;
+    case JournalFileCheck::Foreign:
+        reason = "it does not begin with the head block of a journal, so it is no journal file; it is kept as it is";
+        return false;
+    case JournalFileCheck::TornHead:
+        if (!file.resize(0) || !fileWriterOr(services.fileWriter).sync(file, reason)) {
+            reason = "it stops inside its head block and could not be emptied: "
+                     + (reason.isEmpty() ? file.errorString() : reason);
+            return false;
+        }
+        fresh = true;
+        log.Log(QString("WARNING: CDataIntegrityJournal: %1 stops inside its head block, where the write that made it "
+                        "stopped part-way (the program was stopped or the power failed): its %2 bytes were removed, and "
+                        "the file starts afresh")
+                    .arg(path)
+                    .arg(check.removedBytes));
+        return true;
+    case JournalFileCheck::Torn:
+        break;
+    }
+    const bool repaired = check.wholeFromStart() ? closeAt(file, check.wholeEnd(), reason)
+                                                 : replaceWith(file, path, check.wholeBytes(bytes), reason);
+    if (!repaired) {
+        reason = "a write that stopped part-way left it torn, and it could not be made whole: " + reason;
+        return false;
+    }
+    log.Log(QString("WARNING: CDataIntegrityJournal: %1 was left torn by a write that stopped part-way (the program "
+                    "was stopped or the power failed): %2 bytes of %3 were removed, and every whole entry is kept")
+                .arg(path)
+                .arg(check.removedBytes)
+                .arg(check.tornPieces > 1 ? QString("%1 torn entries").arg(check.tornPieces) : QString("a torn entry")));
+    return true;
+}
+
+bool CDataIntegrityJournal::closeAt(QFile& file, qint64 end, QString& reason)
 {
     FileWriter& writer = fileWriterOr(services.fileWriter);
-    const qint64 end = file.size();
-    // The bytes from `start` to the end are the old closing tags, which the head of the entry replaces.
-    const qsizetype replaced = end - start;
-    // The rest of the entry goes past the old end first: when the disk has no room for it, it is cut off
-    // again, and the old closing tags were never touched.
-    if (!file.seek(end)) {
+    // The closing tags go over the torn bytes, which takes no room on a full disk; what is left of the
+    // torn piece after them goes with the cut.
+    if (!file.seek(end) || writer.write(file, closingTags, reason) != closingTags.size()) {
+        if (reason.isEmpty())
+            reason = file.errorString();
+        return false;
+    }
+    const qint64 whole = end + closingTags.size();
+    if (file.size() > whole && !file.resize(whole)) {
         reason = file.errorString();
         return false;
     }
-    if (!writer.append(file, QByteArrayView(entry).sliced(replaced), reason))
+    return writer.sync(file, reason);
+}
+
+bool CDataIntegrityJournal::replaceWith(QFile& file, const QString& path, const QByteArray& whole, QString& reason)
+{
+    // Torn pieces between whole entries (left by earlier versions that wrote on after a torn entry)
+    // cannot be cut off the end: the whole parts go into a new file that takes the old one's place in
+    // one rename, so that a stop meanwhile leaves one of the two files under the name, each repairable.
+    FileWriter& writer = fileWriterOr(services.fileWriter);
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    QByteArray temporary = QFile::encodeName(folder + "/." + info.fileName() + ".XXXXXX");
+    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
+    if (descriptor < 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
         return false;
-    if (replaced == 0)
-        return true;
-    // Then the head over the old closing tags, in place, which takes no room on the disk.
+    }
+    QFile replacement;
+    bool done = replacement.open(descriptor, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+    if (!done) {
+        reason = replacement.errorString();
+        ::close(descriptor);
+    }
+    done = done && writer.append(replacement, whole, reason) && writer.sync(replacement, reason);
+    if (done && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        reason = QString::fromLocal8Bit(std::strerror(errno));
+        done = false;
+    }
+    replacement.close();
+    if (!done) {
+        ::unlink(temporary.constData());
+        return false;
+    }
+    QString ignored;
+    writer.syncFolder(folder, ignored);
+    file.close();
+    const OwnFileOpening opening = openOwnFile(path, file);
+    if (!opening.opened)
+        reason = opening.refusal;
+    return opening.opened;
+}
+
+bool CDataIntegrityJournal::writeHead(QFile& file, const QString& path, const LocalDateTime& t, QString& reason)
+{
+    // A new file is a whole journal without entries before the first entry goes in, so that the entry
+    // is written as every later one is.
+    FileWriter& writer = fileWriterOr(services.fileWriter);
+    if (!file.seek(0) || !writer.append(file, fileHeaderAt(t) + closingTags, reason) || !writer.sync(file, reason))
+        return false;
+    QString ignored;
+    writer.syncFolder(QFileInfo(path).absolutePath(), ignored);
+    return true;
+}
+
+CDataIntegrityJournal::Written CDataIntegrityJournal::writeEntry(QFile& file, const QByteArray& entry, QString& reason)
+{
+    FileWriter& writer = fileWriterOr(services.fileWriter);
+    const qint64 end = file.size();
+    // The file ends in the closing tags (it was made whole above), which the head of the entry replaces.
+    const qsizetype replaced = closingTags.size();
+    const qint64 start = end - replaced;
+    // The rest of the entry goes past the old end first, and onto the disk: when the disk has no room
+    // for it, it is cut off again and the old closing tags were never touched; when the program stops
+    // meanwhile, it is a headless piece after whole closing tags, which the next start removes.
+    if (!file.seek(end)) {
+        reason = file.errorString();
+        return Written::No;
+    }
+    if (!writer.append(file, QByteArrayView(entry).sliced(replaced), reason))
+        return Written::No;
+    if (!writer.sync(file, reason)) {
+        file.resize(end);
+        return Written::No;
+    }
+    // Then the head over the old closing tags, in place, which takes no room on the disk. Only now is
+    // there an entry in the file, and all of it is already on the disk but these bytes.
     if (file.seek(start) && writer.write(file, QByteArrayView(entry).first(replaced), reason) == replaced)
-        return true;
+        return writer.sync(file, reason) ? Written::Yes : Written::NotFlushed;
     if (reason.isEmpty())
         reason = file.errorString();
     QString ignored;
     if (!file.resize(end) || !file.seek(start) || writer.write(file, closingTags, ignored) != closingTags.size())
         reason += "; the file could not be put back as it was";
-    return false;
+    return Written::No;
+}
+
+void CDataIntegrityJournal::removeMadeFile(QFile& file, const QString& path)
+{
+    struct stat made {};
+    struct stat named {};
+    const bool same = ::fstat(file.handle(), &made) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0
+                      && made.st_dev == named.st_dev && made.st_ino == named.st_ino;
+    file.close();
+    if (same)
+        ::unlink(QFile::encodeName(path).constData());
+}
+
+void CDataIntegrityJournal::entryLost(const QString& path, const QString& reason)
+{
+    if (failureTold)
+        return;
+    failureTold = true;
+    failureNotice = "The data-integrity journal could not be written, and the entry is lost.\n\nFile: " + path
+                    + "\nReason: " + reason
+                    + "\n\nEach further entry is tried again. This message comes again only after an entry has "
+                      "been written.";
+}
+
+QString CDataIntegrityJournal::takeFailureNotice()
+{
+    return std::exchange(failureNotice, QString());
+}
+
+bool CDataIntegrityJournal::leftAsWritten(const QFile& file, const QString& path) const
+{
+    struct stat info {};
+    return path == lastWritten.path && ::fstat(file.handle(), &info) == 0 && quint64(info.st_dev) == lastWritten.device
+           && quint64(info.st_ino) == lastWritten.inode && qint64(info.st_size) == lastWritten.size
+           && qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec == lastWritten.modifiedNs;
+}
+
+void CDataIntegrityJournal::noteWritten(const QFile& file, const QString& path)
+{
+    struct stat info {};
+    if (::fstat(file.handle(), &info) != 0) {
+        lastWritten = {};
+        return;
+    }
+    lastWritten = {path, quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                   qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
 }
 
 QString CDataIntegrityJournal::JournalFilePath() const
@@ -279,19 +465,11 @@ QString CDataIntegrityJournal::filePathAt(const LocalDateTime& t) const
 QByteArray CDataIntegrityJournal::fileHeaderAt(const LocalDateTime& t) const
 {
     const QString serial = headerSource ? headerSource->logHeaderValues().SerialNumber : LogHeaderValues {}.SerialNumber;
-    QByteArray h = "<html><head>"
-                   "<style type = 'text/css'>\n"
-                   "<!-- .tab { margin-left: 40px; }\n"
-                   " .tabTT { margin-left: 20px; }\n"
-                   " .headerNCell{ width:300px; background-color:#999999; color:#FFFFFF; }\n"
-                   " .headerRCell{ background-color:#999999; color:#FFFFFF; }\n"
-                   " .dataColoredCell{ background-color:#EEEEEE; } -->\n"
-                   "</style></head><body>\n";
-    h += "<h3>Data Integrity Log from " + dateText(t) + "</h3>\n";
-    h += "<p class='serialNumber'>Instrument: ";
+    using namespace JournalFormat;
+    QByteArray h = HeadStart.toByteArray() + dateText(t) + HeadAfterDate.toByteArray();
     if (!configuration.InstrumentLabel.isEmpty())
-        h += "Label: " + EncodeHtmlText(configuration.InstrumentLabel) + "; ";
-    h += "S/N: " + EncodeHtmlText(serial) + "</p>\n";
+        h += HeadLabel.toByteArray() + EncodeHtmlText(configuration.InstrumentLabel) + HeadAfterLabel.toByteArray();
+    h += HeadSerial.toByteArray() + EncodeHtmlText(serial) + HeadEnd.toByteArray();
     return h;
 }
 

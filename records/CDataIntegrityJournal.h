@@ -43,8 +43,11 @@ public:
     void JournalWriteSequence(const QString& title, const CSequence& sequence);
     // Appends one entry of already encoded lines to today's file, creating the journal folder (0700)
     // and the file (0600) when they are missing; nothing while KeepJournal is off or when the list is
-    // empty. A file that cannot be opened gives a log line and loses the entry; so does an entry that
-    // cannot be written whole (a full disk), and the file is then left as it was before the entry.
+    // empty. A link in the file's place, or a file that is not the operator's own or that others can
+    // write, is not used. A file that a stopped write left torn is made whole first, its whole entries
+    // kept. The entry is on the disk when the call returns. An entry that cannot be written (any reason)
+    // is lost whole with a log line naming the reason, the file then as it was before it, and the
+    // operator's box is owed (see takeFailureNotice).
     void JournalWriteEntry(const QByteArrayList& lines, bool table);
     void JournalWritePlainEntry(const QByteArrayList& lines) { JournalWriteEntry(lines, false); }
 
@@ -66,9 +69,31 @@ public:
     // Every Unicode code point as a decimal numeric character reference, so the file stays ASCII.
     static QByteArray EncodeHtmlText(const QString& text);
 
+    // The text of the operator's box about an entry that could not be written, naming the file and the
+    // reason; empty when none is owed. Taken once: the next failure owes a box again only after an
+    // entry has been written. The supervision tick shows it, never the write, which runs inside the
+    // step machines.
+    QString takeFailureNotice();
+
 private:
-    // Writes the entry from `start` (the old closing tags, or the end) to the end, all or nothing.
-    bool writeEntry(QFile& file, qint64 start, const QByteArray& entry, QString& reason);
+    enum class Written { Yes, No, NotFlushed };
+    // Reads the file back and makes it whole when a stopped write left it torn; `fresh` is set when
+    // nothing of it was left. False, with the reason, when the entry must not go into it.
+    bool makeWhole(QFile& file, const QString& path, bool& fresh, QString& reason);
+    // The torn end cut off at `end`, where the closing tags go, and the file flushed.
+    bool closeAt(QFile& file, qint64 end, QString& reason);
+    // The torn file replaced by its whole parts, through a new file renamed into its place.
+    bool replaceWith(QFile& file, const QString& path, const QByteArray& whole, QString& reason);
+    // The head block and the closing tags of a new file, flushed, and the folder flushed after them.
+    bool writeHead(QFile& file, const QString& path, const LocalDateTime& t, QString& reason);
+    // Writes the entry over the closing tags at the end of the file, all or nothing, and flushes it.
+    Written writeEntry(QFile& file, const QByteArray& entry, QString& reason);
+    // The file of a failed first entry goes again, when its name still leads to it.
+    static void removeMadeFile(QFile& file, const QString& path);
+    void entryLost(const QString& path, const QString& reason);
+    // Whether the file is as the last entry of this program left it, and the note of that state.
+    bool leftAsWritten(const QFile& file, const QString& path) const;
+    void noteWritten(const QFile& file, const QString& path);
     QString filePathAt(const LocalDateTime& t) const;
     QByteArray fileHeaderAt(const LocalDateTime& t) const;
 
@@ -81,4 +106,18 @@ private:
     const QByteArray closingTags;    // always the end of a journal file
     const QByteArray plainSeparator; // after the heading and each further line of a plain entry
     const QByteArray tableSeparator; // after the heading and each further element of a table entry
+
+    // The file as the last entry left it: another start, a crash or another program may have changed it
+    // since, and then it is read back before the next entry.
+    struct FileState {
+        QString path;
+        quint64 device = 0;
+        quint64 inode = 0;
+        qint64 size = -1;
+        qint64 modifiedNs = 0;
+    };
+    FileState lastWritten;
+    // The box about a lost entry: owed or shown since the last entry that was written, and its text.
+    bool failureTold = false;
+    QString failureNotice;
 };

@@ -19,8 +19,10 @@
 #include <QFileInfo>
 
 #include <cstdio>
+#include <sys/stat.h>
 #include <system_error>
 #include <thread>
+#include <utility>
 
 namespace {
 // The line buffer holds 4000 bytes: the 13-byte stamp, the text, the line feed and a terminating zero.
@@ -56,11 +58,12 @@ QByteArray cutUtf8(const QByteArray& text, qsizetype max)
     return text.left(utf8Prefix(text.constData(), text.size(), max));
 }
 
-// A move that replaces its target, so a leftover older file never keeps a newer one from moving.
-void moveFile(const QString& from, const QString& to)
+// A move that replaces its target, so a leftover older file never keeps a newer one from moving; true
+// when the file moved.
+bool moveFile(const QString& from, const QString& to)
 {
-    if (QFileInfo::exists(from))
-        std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData());
+    return QFileInfo::exists(from)
+           && std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
 }
 }
 
@@ -123,19 +126,38 @@ void CLogFile::writeText(const char* text, qsizetype length)
         keepEarlyLine(text, length, now);
         return;
     }
-    if (logState == Closed) {
-        if (!retryDue(nowMs, now))
-            return;
+    if (logState == Open && todaysFileRemoved()) {
+        // Lines written into a file that has no name any more are lost without a trace: a new file
+        // takes its place at once.
+        todaysFile.close();
+        logState = Closed;
+        fileDate = LocalDateTime {};
+        pendingWarning = "WARNING: CLogFile: today's file " + paths[0]
+                         + " was deleted while it was open; this new file takes its place";
         openTodaysFile();
-        if (logState == Closed)
-            return;
+    } else if (logState == Closed) {
+        if (retryDue(nowMs, now))
+            openTodaysFile();
     }
-    CheckDayRollover(now);
-    if (logState != Open)
+    if (logState != Closed)
+        CheckDayRollover(now);
+    if (logState != Open) {
+        // While the file cannot be opened at all the lines are counted, and the first line written
+        // once it can says how many were lost and why. A suspended file (a copy for support) drops its
+        // lines by design.
+        if (logState == Closed && running)
+            ++lostLines;
         return;
+    }
 
     stampLine(line, text, length, now);
     writeOut(line, now);
+}
+
+bool CLogFile::todaysFileRemoved() const
+{
+    struct stat info {};
+    return ::fstat(todaysFile.handle(), &info) == 0 && info.st_nlink == 0;
 }
 
 void CLogFile::stampLine(QByteArray& out, const char* text, qsizetype length, const LocalDateTime& now)
@@ -165,36 +187,62 @@ void CLogFile::keepEarlyLine(const char* text, qsizetype length, const LocalDate
     }
     QByteArray stamped;
     stampLine(stamped, text, length, now);
-    earlyLines += stamped;
+    earlyLines << stamped;
     ++earlyLineCount;
 }
 
 bool CLogFile::writeOut(const QByteArray& stampedLine, const LocalDateTime& now)
 {
-    // What the file still owes (a new file's header, the lines from before the log opened, the count of
-    // lines lost meanwhile) goes first, in one write with the line, so that it all goes in or none of it.
-    const bool owing = !owedHeader.isEmpty() || !earlyLines.isEmpty() || lostLines > 0;
-    QByteArray chunk;
-    if (owing) {
-        chunk = owedHeader + earlyLines;
-        if (lostLines > 0)
-            chunk += stampedNotice(QString("WARNING: CLogFile: %1 %2 could not be written (%3)")
-                                       .arg(lostLines)
-                                       .arg(lostLines == 1 ? "line" : "lines", lossReason),
-                                   now);
-        chunk += stampedLine;
-    }
-    const QByteArray& bytes = owing ? chunk : stampedLine;
-    if (bytes.isEmpty())
-        return true;
+    FileWriter& writer = fileWriterOr(services.fileWriter);
     QString reason;
-    if (fileWriterOr(services.fileWriter).append(todaysFile, bytes, reason)) {
+    // A new file's header comes before anything else, and a torn last line is ended before anything
+    // follows it: until they are in, nothing else may go in.
+    if (!owedHeader.isEmpty()) {
+        if (!writer.append(todaysFile, owedHeader, reason))
+            return lineLost(stampedLine, reason);
         owedHeader.clear();
-        earlyLines.clear();
-        lostLines = 0;
-        return true;
     }
-    // The file ends where it ended before; the line is lost, the rest stays owed.
+    if (owedLineEnd) {
+        if (!writer.append(todaysFile, "\n", reason))
+            return lineLost(stampedLine, reason);
+        owedLineEnd = false;
+        ++tornLines;
+    }
+    // The lines from before the log opened, in their order: each that fits goes in, one that does not
+    // is counted with the lost lines, and none of them holds back the lines written after them.
+    if (!earlyLines.isEmpty() && !writer.append(todaysFile, earlyLines.join(), reason)) {
+        for (const QByteArray& early : std::as_const(earlyLines))
+            if (!writer.append(todaysFile, early, reason))
+                lineLost(early, reason);
+    }
+    earlyLines.clear();
+    // The count of torn and lost lines goes in one write with the line, so that it is in the file
+    // exactly when the line is.
+    QByteArray chunk;
+    if (tornLines > 0)
+        chunk += stampedNotice(QString("WARNING: CLogFile: %1 at the end of today's file (the program stopped while "
+                                       "writing it) %2 ended with a line feed")
+                                   .arg(tornLines == 1 ? QString("1 torn line") : QString("%1 torn lines").arg(tornLines),
+                                        tornLines == 1 ? "was" : "were"),
+                               now);
+    if (lostLines > 0)
+        chunk += stampedNotice(QString("WARNING: CLogFile: %1 %2 could not be written (%3)")
+                                   .arg(lostLines)
+                                   .arg(lostLines == 1 ? "line" : "lines", lossReason),
+                               now);
+    chunk += stampedLine;
+    if (chunk.isEmpty())
+        return true;
+    if (!writer.append(todaysFile, chunk, reason))
+        return lineLost(stampedLine, reason);
+    tornLines = 0;
+    lostLines = 0;
+    return true;
+}
+
+bool CLogFile::lineLost(const QByteArray& stampedLine, const QString& reason)
+{
+    // The file ends where it ended before; the line is lost, what the file owes stays owed.
     lossReason = reason;
     if (!stampedLine.isEmpty())
         ++lostLines;
@@ -242,7 +290,9 @@ void CLogFile::openTodaysFile()
     if (fileDate.day > 0) {
         todaysFile.setFileName(paths[0]);
         if (!todaysFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-            markFailed();
+            markFailed(todaysFile.errorString());
+        else if (sameDay(fileDate, now))
+            keepTodaysFile();
     }
     // A file of another day, an undated file and a missing file all lead to a new file here.
     CheckDayRollover(now);
@@ -250,6 +300,20 @@ void CLogFile::openTodaysFile()
     if (logState == Open)
         writeOut(QByteArray(), now);
     logPendingWarning();
+}
+
+void CLogFile::keepTodaysFile()
+{
+    // The files moved back for today when this file began, in an earlier run: they stay where they are.
+    movedForDate = fileDate;
+    chainMoved = true;
+    // A program stopped in the middle of a line leaves the file without its last line feed; the next
+    // line would be glued onto the piece.
+    QFile reader(paths[0]);
+    char last = '\n';
+    const qint64 size = todaysFile.size();
+    if (size > 0 && reader.open(QIODevice::ReadOnly) && reader.seek(size - 1) && reader.getChar(&last) && last != '\n')
+        owedLineEnd = true;
 }
 
 void CLogFile::close()
@@ -278,7 +342,7 @@ void CLogFile::reopen()
     if (todaysFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly | QIODevice::Unbuffered))
         logState = Open;
     else
-        markFailed();
+        markFailed(todaysFile.errorString());
     logPendingWarning();
 }
 
@@ -324,26 +388,31 @@ bool CLogFile::CheckDayRollover(const LocalDateTime& now)
         todaysFile.close();
     // The files move back once a day. Moving the chain again on a retry, because today's file could not
     // move or is missing, would push one of the older files out with every retry; a retry only moves
-    // the file under today's name into the second name, and only while that name is free.
-    if (!sameDay(now, movedForDate)) {
+    // the file under today's name into the second name, and only while that name is free. A chain that
+    // moved nothing at all (the folder could not be written) is run again whole on the retry.
+    if (!sameDay(now, movedForDate) || !chainMoved) {
+        chainMoved = false;
         if (QFileInfo::exists(paths[3]))
-            QFile::remove(paths[3]);
+            chainMoved = QFile::remove(paths[3]);
         // Oldest first, so that every target name is free before its move.
-        moveFile(paths[2], paths[3]);
-        moveFile(paths[1], paths[2]);
-        moveFile(paths[0], paths[1]);
+        chainMoved |= moveFile(paths[2], paths[3]);
+        chainMoved |= moveFile(paths[1], paths[2]);
+        chainMoved |= moveFile(paths[0], paths[1]);
         movedForDate = LocalDateTime {};
         movedForDate.year = now.year;
         movedForDate.month = now.month;
         movedForDate.day = now.day;
-        ++rolloverCount;
+        if (chainMoved)
+            ++rolloverCount;
     } else if (!QFileInfo::exists(paths[1])) {
         moveFile(paths[0], paths[1]);
     }
     if (!createTodaysFile()) {
-        markFailed();
+        markFailed(paths[0].isEmpty() ? QString("there is no folder for the log files") : todaysFile.errorString());
         return false;
     }
+    // A torn line belongs to the file that moved away; the new file begins whole.
+    owedLineEnd = false;
     logState = Open;
     fileDate = LocalDateTime {};
     fileDate.year = now.year;
@@ -365,8 +434,9 @@ bool CLogFile::createTodaysFile()
     return todaysFile.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, PrivateFilePermissions);
 }
 
-void CLogFile::markFailed()
+void CLogFile::markFailed(const QString& reason)
 {
+    lossReason = reason;
     if (todaysFile.isOpen())
         todaysFile.close();
     logState = Closed;

@@ -8,6 +8,7 @@
 #include "platform/PlatformServices.h"
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QFile>
 #include <QString>
 #include <functional>
@@ -46,9 +47,12 @@ public:
     QString refusal() const;
 
     // At start-up: builds the four paths and opens today's file (starting a new one when it is
-    // missing, undated or from another day). The lines written before this (the first 1000, then a
-    // count of the others) are kept in memory and go into the file now, after a new file's header,
-    // each with its own time stamp.
+    // missing, undated or from another day); a last line that a stopped program left without its line
+    // feed is ended and counted before the first new line. The lines written before this (the first
+    // 1000, then a count of the others) are kept in memory and go into the file now, after a new
+    // file's header, each with its own time stamp; on a full disk those that fit, and the others are
+    // counted. Lines written while no file can be opened are counted too, and told with their reason
+    // in the first line that goes in.
     void open();
     // At shutdown: closes today's file; later lines are dropped.
     void close();
@@ -120,12 +124,19 @@ private:
     // One line of the log's own, stamped.
     static QByteArray stampedNotice(const QString& text, const LocalDateTime& now);
     void keepEarlyLine(const char* text, qsizetype length, const LocalDateTime& now);
-    // Writes what the file owes and then the stamped line (which may be empty), all or nothing; false
-    // when it did not go in.
+    // Writes what the file owes and then the stamped line (which may be empty); false when the line did
+    // not go in.
     bool writeOut(const QByteArray& stampedLine, const LocalDateTime& now);
+    // Counts a line that could not go in (an empty one is none) and keeps the reason; false.
+    bool lineLost(const QByteArray& stampedLine, const QString& reason);
     void openTodaysFile();
+    // Today's file from an earlier run of today, open for appending: the day's moves are done, and a
+    // torn last line is ended before the next line.
+    void keepTodaysFile();
     bool createTodaysFile();
-    void markFailed();
+    // True when today's open file was deleted (it has no name left).
+    bool todaysFileRemoved() const;
+    void markFailed(const QString& reason);
     bool retryDue(qint64 nowMs, const LocalDateTime& now) const;
     void logPendingWarning();
     CopyOutcome packFile(int chosen, const QString& target);
@@ -154,6 +165,7 @@ private:
     // The day whose rollover last moved the files (they move back at most once a day), and how often
     // the files were moved.
     LocalDateTime movedForDate;
+    bool chainMoved = false; // the day's moves moved or deleted a file
     int rolloverCount = 0;
 
     // An unreadable log file is reported once, as a log line as soon as a file is open.
@@ -163,12 +175,15 @@ private:
     // Until open(): the stamped lines written so far (written out at open), how many, and how many did
     // not fit.
     bool beforeOpen = true;
-    QByteArray earlyLines;
+    QByteArrayList earlyLines;
     int earlyLineCount = 0;
     int earlyLinesDropped = 0;
-    // A new file's header that could not be written yet, and the lines lost to failed writes since the
-    // last one that went in, with the reason of the last failure.
+    // A new file's header that could not be written yet; the line feed that ends a torn last line of
+    // today's file, and how many torn lines were ended since the last line that went in; the lines lost
+    // (to failed writes, or while no file could be opened) since then, with the reason of the last failure.
     QByteArray owedHeader;
+    bool owedLineEnd = false;
+    int tornLines = 0;
     int lostLines = 0;
     QString lossReason;
 

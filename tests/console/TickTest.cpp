@@ -1,11 +1,15 @@
 // The supervision tick in virtual time on the simulated instrument: connecting, the link lost and back,
 // the lost-connection box with ticks running inside it, the configuration flag and the pressure units,
-// the single-pump conversion, the pump-position warnings and the diagnostics texts.
+// the single-pump conversion, the pump-position warnings, the diagnostics texts and the box about a
+// journal entry that could not be written.
 #include "ConsoleRig.h"
 
 #include "console/MenuId.h"
 #include "instrument/InstrumentErrorCheck.h"
 #include "support/Recorded.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -290,3 +294,48 @@ TEST(Tick, ACriticalErrorDisablesTheInstrumentInTheSameTick)
 }
 
 } // namespace
+
+namespace {
+
+// The change to the ready mode writes the journal from inside the tick's step. The entry is lost (a link
+// stands under today's name); its box comes at the end of that tick, once the step, the panes and the
+// error monitor are done, and the ticks the box lets through tell nothing more.
+TEST(Tick, AJournalEntryThatCannotBeWrittenIsToldOnceAtTheEndOfTheTick)
+{
+    ConsoleRig rig;
+    ASSERT_TRUE(rig.start());
+    const QString today = rig.program().journal.JournalFilePath();
+    ASSERT_TRUE(QFile::link(rig.env.root() + "/elsewhere", today));
+    const size_t before = rig.boxes().shown().size();
+    QString paneWhileOpen;
+    rig.boxes().expect("The data-integrity journal could not be written", MbAnswer::Ok, [&] {
+        paneWhileOpen = rig.frame().StatusBar.text(0);
+        rig.program().journal.JournalWriteLine("lost while the box is open");
+        rig.ticks(3);
+    });
+    ASSERT_TRUE(rig.runUntilMode(omReady, 15));
+    rig.ticks(3);
+    ASSERT_EQ(rig.boxes().shown().size(), before + 1);
+    const MessageBoxRequest& box = rig.boxes().shown().back();
+    EXPECT_EQ(box.caption, "Error");
+    EXPECT_EQ(box.icon, MbIcon::Error);
+    EXPECT_TRUE(box.text.contains("File: " + today + "\nReason: it is a symbolic link, which is not followed"))
+        << box.text.toStdString();
+    EXPECT_EQ(paneWhileOpen, "READY");
+    EXPECT_TRUE(rig.logged("Failed to open Journal file, path: " + today
+                           + " (it is a symbolic link, which is not followed)"));
+    EXPECT_FALSE(QFileInfo::exists(rig.env.root() + "/elsewhere"));
+
+    // Once an entry has gone in, the next loss is told again.
+    ASSERT_TRUE(QFile::remove(today));
+    rig.program().journal.JournalWriteLine("written");
+    ASSERT_TRUE(QFile::remove(today));
+    ASSERT_TRUE(QFile::link(rig.env.root() + "/elsewhere", today));
+    rig.program().journal.JournalWriteLine("lost");
+    EXPECT_EQ(rig.boxes().shown().size(), before + 1) << "not from inside the write";
+    rig.boxes().expect("The data-integrity journal could not be written", MbAnswer::Ok);
+    rig.ticks(1);
+    EXPECT_EQ(rig.boxes().shown().size(), before + 2);
+}
+
+}

@@ -593,6 +593,19 @@ TEST(RegistryDamage, ADamagedFileIsKeptAsItIsAndEveryOperationGivesSQLitesReason
 // the full disk, not the failure of the rollback that comes after it.
 // The full disk comes first, so that the database is opened through it.
 struct RegistryFullDisk : ::testing::Test {
+    // Inside an open transaction, values too big for SQLite's page cache while the disk is full, until
+    // SQLite gives the transaction up; the disk has room again afterwards. False when it never did.
+    bool overflowTheTransaction(RegKey& key)
+    {
+        disk.full = true;
+        const QByteArray big(256 * 1024, 'b');
+        LONG rc = ERROR_SUCCESS;
+        for (int n = 0; n < 64 && rc == ERROR_SUCCESS; ++n)
+            rc = key.SetBinaryValue(QString("v%1").arg(n), big);
+        disk.full = false;
+        return rc == ERROR_REGISTRY_IO_FAILED;
+    }
+
     QTemporaryDir dir;
     FullDiskDatabase disk;
     RegistryDatabase db {dir.path() + "/registry.sqlite"};
@@ -653,15 +666,9 @@ TEST_F(RegistryFullDisk, AWriteAfterSQLiteGaveUpTheTransactionDoesNotGoInOnItsOw
 
     RegTransaction transaction(db);
     ASSERT_EQ(transaction.status(), ERROR_SUCCESS);
-    disk.full = true;
-    const QByteArray big(256 * 1024, 'b');
-    LONG rc = ERROR_SUCCESS;
-    for (int n = 0; n < 64 && rc == ERROR_SUCCESS; ++n)
-        rc = key.SetBinaryValue(QString("v%1").arg(n), big);
-    ASSERT_EQ(rc, ERROR_REGISTRY_IO_FAILED) << "the page cache never spilled";
+    ASSERT_TRUE(overflowTheTransaction(key)) << "the page cache never spilled";
     EXPECT_EQ(db.lastError(), "database or disk is full");
 
-    disk.full = false;
     EXPECT_EQ(key.SetDWORDValue("after", 1), ERROR_REGISTRY_IO_FAILED);
     EXPECT_EQ(transaction.commit(), ERROR_REGISTRY_IO_FAILED);
     EXPECT_EQ(db.lastError(), "database or disk is full");
@@ -672,6 +679,57 @@ TEST_F(RegistryFullDisk, AWriteAfterSQLiteGaveUpTheTransactionDoesNotGoInOnItsOw
     ULONG bytes = 0;
     EXPECT_EQ(key.QueryBinaryValue("v0", first, &bytes), ERROR_FILE_NOT_FOUND);
     EXPECT_EQ(key.SetDWORDValue("after", 1), ERROR_SUCCESS) << "outside the transaction, writes go on";
+}
+
+// Making or deleting a key opens a savepoint of its own, and so does a nested transaction; after SQLite
+// gave the transaction up there is none around them, so a savepoint would start a transaction of its
+// own and its release commit the key while the caller's transaction reports failure.
+TEST_F(RegistryFullDisk, KeysAndNestedTransactionsAfterSQLiteGaveUpTheTransactionDoNotGoInOnTheirOwn)
+{
+    const struct {
+        const char* name;
+        std::function<LONG()> operation;
+        std::function<bool()> wentIn;
+    } cases[] = {
+        {"a key made",
+         [&] { RegKey k(&db); return k.Create(HKEY_CURRENT_USER, "Made\\Below"); },
+         [&] { RegKey k(&db); return k.Open(HKEY_CURRENT_USER, "Made") == ERROR_SUCCESS; }},
+        {"a key deleted with its subtree",
+         [&] { RegKey k(&db); k.Attach(HKEY_CURRENT_USER); return k.RecurseDeleteKey("Kept"); },
+         [&] { RegKey k(&db); return k.Open(HKEY_CURRENT_USER, "Kept") != ERROR_SUCCESS; }},
+        {"a key without subkeys deleted",
+         [&] { RegKey k(&db); k.Attach(HKEY_CURRENT_USER); return k.DeleteSubKey("Leaf"); },
+         [&] { RegKey k(&db); return k.Open(HKEY_CURRENT_USER, "Leaf") != ERROR_SUCCESS; }},
+        {"a nested transaction",
+         [&] {
+             RegTransaction nested(db);
+             if (nested.status() != ERROR_SUCCESS)
+                 return nested.status();
+             RegKey k(&db);
+             LONG rc = k.Create(HKEY_CURRENT_USER, "Nested");
+             return rc == ERROR_SUCCESS ? nested.commit() : rc;
+         },
+         [&] { RegKey k(&db); return k.Open(HKEY_CURRENT_USER, "Nested") == ERROR_SUCCESS; }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegKey setup(&db);
+        ASSERT_EQ(setup.Create(HKEY_CURRENT_USER, "Kept\\Child"), ERROR_SUCCESS);
+        ASSERT_EQ(setup.Create(HKEY_CURRENT_USER, "Leaf"), ERROR_SUCCESS);
+        RegKey big(&db);
+        ASSERT_EQ(big.Create(HKEY_CURRENT_USER, "Big"), ERROR_SUCCESS);
+
+        RegTransaction transaction(db);
+        ASSERT_EQ(transaction.status(), ERROR_SUCCESS);
+        ASSERT_TRUE(overflowTheTransaction(big)) << "the page cache never spilled";
+
+        EXPECT_EQ(c.operation(), ERROR_REGISTRY_IO_FAILED);
+        EXPECT_EQ(db.lastError(), "database or disk is full");
+        EXPECT_FALSE(c.wentIn()) << "in while the transaction is still open";
+        EXPECT_EQ(transaction.commit(), ERROR_REGISTRY_IO_FAILED);
+        EXPECT_EQ(db.transactionDepth(), 0);
+        EXPECT_FALSE(c.wentIn()) << "in after the transaction failed";
+    }
 }
 
 } // namespace

@@ -1,11 +1,8 @@
 // The data-integrity journal against hand-written files: head block, plain and table entries, the
 // closing tags, the text encoding, the file name and the failures.
-#include "records/CConfiguration.h"
-#include "records/CDataIntegrityJournal.h"
-#include "records/CLogFile.h"
+#include "JournalFixture.h"
 #include "records/CMethod.h"
 #include "records/CSequence.h"
-#include "records/LogHeaderSource.h"
 #include "support/FileModes.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
@@ -21,48 +18,8 @@ namespace {
 
 QByteArray readFile(const QString& path)
 {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+    return readJournalFile(path);
 }
-
-QByteArray golden(const char* name)
-{
-    const QByteArray bytes = readFile(QString(VEXA_SOURCE_DIR) + "/tests/records/golden/" + name);
-    EXPECT_NE(bytes, "<missing>") << name;
-    return bytes;
-}
-
-class SerialSource : public LogHeaderSource {
-public:
-    LogHeaderValues logHeaderValues() const override
-    {
-        LogHeaderValues v;
-        v.SerialNumber = "ZK7";
-        return v;
-    }
-};
-
-struct JournalTest : ::testing::Test {
-    JournalTest()
-    {
-        config.KeepJournal = true;
-        config.JournalPath = env.root() + "/journal";
-        QDir().mkpath(config.JournalPath);
-        env.clock.setLocal(2026, 6, 15, 14, 3, 7);
-    }
-    QString todaysFile() const { return config.JournalPath + "/Vexa_20260615.html"; }
-    void writeFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile f(path);
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(bytes);
-    }
-
-    TestEnvironment env;
-    CConfiguration config {env.services, log};
-    CLogFile log {env.services, config};
-    CDataIntegrityJournal journal {env.services, config, log};
-};
 
 TEST_F(JournalTest, FirstEntryOfTheDayCreatesTheFileWithItsHeadBlock)
 {
@@ -85,25 +42,8 @@ TEST_F(JournalTest, MethodTableWithBothTimetablesAndSequenceTable)
     SerialSource serial;
     journal.setHeaderSource(&serial);
     config.InstrumentLabel = "Lab 1";
-    CMethod m;
-    m.MethodName = "M1";
-    m.ColumnT = "40";
-    m.ColumnD = "C18";
-    m.ReactorT = "130";
-    m.ReactorV = "0.5";
-    m.Reagent1D = "A";
-    m.Runtime = "30";
-    m.EquilTime = "5";
-    m.Pump1Flow = "0.3";
-    m.Pump2Flow = "0.2";
-    m.powerCoolingMethod = true; // never shown
-    m.ColumnTimeTT.texts = {"0", "10", "20"};
-    m.ColumnTempTT.texts = {"40", "45", "50"};
-    m.PumpTimeTT.texts = {"0", "5"};
-    m.Pump1FlowTT.texts = {"0.3", "0.4"};
-    m.Pump2FlowTT.texts = {"0.2", "0.1"};
     env.clock.setLocal(2026, 6, 15, 9, 15, 30);
-    journal.JournalWriteMethod("Method saved: M1", m);
+    journal.JournalWriteMethod("Method saved: M1", goldenTablesMethod());
 
     CSequence s;
     s.SequenceName = "S";
@@ -173,27 +113,6 @@ TEST_F(JournalTest, KeepJournalOffTouchesNothing)
     config.KeepJournal = true;
     journal.JournalWriteLines({});
     EXPECT_EQ(readFile(todaysFile()), "earlier");
-}
-
-TEST_F(JournalTest, TailThatIsNotTheClosingTagIsKept)
-{
-    const QByteArray entry = "<h3><i>14:03:07</i> &#65;</h3><br />\n</body></html>";
-    const struct {
-        QByteArray before;
-        QByteArray after;
-    } cases[] = {
-        {"<html><body><p>someone else's ending</p>", "<html><body><p>someone else's ending</p>" + entry},
-        {"abc", "abc" + entry},  // shorter than the closing tags
-        {"x</body></html>\n", "x</body></html>\n" + entry},
-        {"x</body></html>", "x" + entry},
-        {"</body></html>", entry},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.before.toStdString());
-        writeFile(todaysFile(), c.before);
-        journal.JournalWriteLine("A");
-        EXPECT_EQ(readFile(todaysFile()).toStdString(), c.after.toStdString());
-    }
 }
 
 TEST_F(JournalTest, FileNameCarriesTheLabelWithUnsafeCharactersReplaced)
@@ -277,12 +196,20 @@ TEST_F(JournalTest, FolderThatCannotTakeTheFileGivesTheLogLineAndLosesOnlyTheEnt
     const QString plainFile = env.root() + "/plain";
     writeFile(plainFile, "not a folder");
     // A plain file where the folder should be, and one where a folder above it should be.
-    for (const QString& folder : {plainFile, plainFile + "/below"}) {
-        SCOPED_TRACE(folder.toStdString());
-        config.JournalPath = folder;
+    const struct {
+        QString folder;
+        QString reason;
+    } cases[] = {
+        {plainFile, "Not a directory"},
+        {plainFile + "/below", "the folder " + plainFile + "/below does not exist, and it could not be made"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.folder.toStdString());
+        config.JournalPath = c.folder;
         journal.JournalWriteLine("lost");
         ASSERT_FALSE(capture.lines.isEmpty());
-        EXPECT_EQ(capture.lines.last(), "Failed to open Journal file, path: " + folder + "/Vexa_20260615.html");
+        EXPECT_EQ(capture.lines.last(),
+                  "Failed to open Journal file, path: " + c.folder + "/Vexa_20260615.html (" + c.reason + ")");
     }
     EXPECT_EQ(readFile(plainFile), "not a folder");
     EXPECT_EQ(capture.lines.size(), 2);

@@ -493,7 +493,10 @@ TEST_F(LogFileTest, FailedRolloverIsRetriedOnceAMinuteUntilTheFileCanBeWritten)
     env.clock.setLocal(2026, 6, 16, 0, 1, 10);
     log.Log("written again");
     EXPECT_EQ(log.state(), CLogFile::Open);
-    expectFiles(files(), {header("00:01:10 16/06/2026") + "00:01:10.000,written again\n",
+    // The two lines written while no file could be made are counted in the first line that goes in.
+    expectFiles(files(), {header("00:01:10 16/06/2026")
+                              + "00:01:10.000,WARNING: CLogFile: 2 lines could not be written (Not a directory)\n"
+                                "00:01:10.000,written again\n",
                           header("23:00:00 15/06/2026") + "23:00:00.000,last of the day\n", missing, missing});
 }
 
@@ -509,7 +512,10 @@ TEST_F(LogFileTest, FailedStartIsRetriedAtOnceWhenTheDayChanges)
     env.clock.setLocal(2026, 6, 16, 0, 0, 1);
     log.Log("new day");
     EXPECT_EQ(log.state(), CLogFile::Open);
-    expectFiles(files(), {header("00:00:01 16/06/2026") + "00:00:01.000,new day\n", missing, missing, missing});
+    expectFiles(files(), {header("00:00:01 16/06/2026")
+                              + "00:00:01.000,WARNING: CLogFile: 1 line could not be written (Not a directory)\n"
+                                "00:00:01.000,new day\n",
+                          missing, missing, missing});
 }
 
 TEST_F(LogFileTest, RetriesOnOneDayMoveTheOlderFilesOnlyOnce)
@@ -531,7 +537,10 @@ TEST_F(LogFileTest, RetriesOnOneDayMoveTheOlderFilesOnlyOnce)
     ASSERT_TRUE(QFile::remove(path(0)));
     env.clock.setLocal(2026, 6, 15, 10, 4, 0);
     log.Log("back");
-    expectFiles(files(), {header("10:04:00 15/06/2026") + "10:04:00.000,back\n", missing, olderA, olderB});
+    expectFiles(files(), {header("10:04:00 15/06/2026")
+                              + "10:04:00.000,WARNING: CLogFile: 3 lines could not be written (File exists)\n"
+                                "10:04:00.000,back\n",
+                          missing, olderA, olderB});
 }
 
 TEST_F(LogFileTest, FileThatCannotBeMovedAwayIsKeptWhole)
@@ -575,7 +584,10 @@ TEST_F(LogFileTest, TodaysFileThatCannotMoveLeavesTheOlderFilesWhereTheyAre)
     env.clock.setLocal(2026, 6, 15, 10, 4, 0);
     log.Log("back");
     EXPECT_EQ(log.state(), CLogFile::Open);
-    expectFiles(files(), {header("10:04:00 15/06/2026") + "10:04:00.000,back\n", yesterdays, olderA, olderB});
+    expectFiles(files(), {header("10:04:00 15/06/2026")
+                              + "10:04:00.000,WARNING: CLogFile: 3 lines could not be written (File exists)\n"
+                                "10:04:00.000,back\n",
+                          yesterdays, olderA, olderB});
 }
 
 TEST_F(LogFileTest, AReopenThatFailsIsRetriedAMinuteLater)
@@ -598,8 +610,10 @@ TEST_F(LogFileTest, AReopenThatFailsIsRetriedAMinuteLater)
     env.clock.setLocal(2026, 6, 15, 10, 1, 0);
     log.Log("after");
     EXPECT_EQ(log.state(), CLogFile::Open);
-    expectFiles(files(), {header("10:00:00 15/06/2026") + "10:00:00.000,before\n10:01:00.000,after\n", missing,
-                          missing, missing});
+    expectFiles(files(), {header("10:00:00 15/06/2026") + "10:00:00.000,before\n"
+                              "10:01:00.000,WARNING: CLogFile: 1 line could not be written (Is a directory)\n"
+                              "10:01:00.000,after\n",
+                          missing, missing, missing});
 }
 
 TEST_F(LogFileTest, TheFolderAndTheFilesArePrivateToTheUser)
@@ -616,6 +630,89 @@ TEST_F(LogFileTest, TheFolderAndTheFilesArePrivateToTheUser)
     EXPECT_EQ(fileMode(path(1)), 0600);
 }
 
+
+// ---- a stop in the middle of a line, and files that cannot be opened at all ----
+
+TEST_F(LogFileTest, ATornLastLineIsEndedBeforeTheFirstNewLine)
+{
+    const QByteArray ended = "10:00:00.000,WARNING: CLogFile: 1 torn line at the end of today's file (the program "
+                             "stopped while writing it) was ended with a line feed\n";
+    const struct {
+        const char* name;
+        QByteArray before;
+        QByteArray after; // after start and one line "first"
+    } cases[] = {
+        {"cut in the stamp", todaysOld + "08:00:02.1", todaysOld + "08:00:02.1\n" + ended + "10:00:00.000,first\n"},
+        {"cut in the text", todaysOld + "08:00:02.100,Enqueued comm",
+         todaysOld + "08:00:02.100,Enqueued comm\n" + ended + "10:00:00.000,first\n"},
+        {"zero bytes of a power cut", todaysOld + QByteArray(9, '\0'),
+         todaysOld + QByteArray(9, '\0') + "\n" + ended + "10:00:00.000,first\n"},
+        {"whole", todaysOld, todaysOld + "10:00:00.000,first\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        write(path(0), c.before);
+        CLogFile restarted {env.services, config};
+        restarted.open();
+        restarted.Log("first");
+        restarted.close();
+        EXPECT_EQ(read(path(0)).toStdString(), c.after.toStdString());
+    }
+
+    // A torn file of an earlier day moves back as it is; the new file does not hear of it.
+    write(path(0), yesterdays + "09:30:02.1");
+    log.open();
+    log.Log("first");
+    expectFiles(files(), {freshFile, yesterdays + "09:30:02.1", missing, missing});
+}
+
+TEST_F(LogFileTest, TodaysFileDeletedWhileOpenIsReplacedAtOnce)
+{
+    const QByteArray replaced = "10:00:05.000,WARNING: CLogFile: today's file " + QFile::encodeName(path(0))
+                                + " was deleted while it was open; this new file takes its place\n";
+    write(path(0), todaysOld);
+    write(path(1), yesterdays);
+    log.open();
+    log.Log("before");
+    ASSERT_TRUE(QFile::remove(path(0)));
+    env.clock.setLocal(2026, 6, 15, 10, 0, 5);
+    log.Log("after");
+    // Today's files moved back when today's first file began: they stay.
+    expectFiles(files(), {header("10:00:05 15/06/2026") + replaced + "10:00:05.000,after\n", yesterdays, missing,
+                          missing});
+
+    // With its folder: the folder is made again.
+    ASSERT_TRUE(QDir(folder()).removeRecursively());
+    log.Log("after the folder went");
+    expectFiles(files(), {header("10:00:05 15/06/2026") + replaced + "10:00:05.000,after the folder went\n", missing,
+                          missing, missing});
+}
+
+TEST_F(LogFileTest, LinesWhileNoFileCanBeOpenedAreCountedAndTheChainMovesOnceTheFolderCanBeWritten)
+{
+    write(path(0), todaysOld);
+    write(path(1), olderA);
+    write(path(2), olderB);
+    write(path(3), olderC);
+    BlockedFolder blocked(folder());
+    env.clock.setLocal(2026, 6, 15, 23, 0, 0);
+    log.open();
+    log.Log("last of the day");
+    // At the change of day the folder cannot be written: nothing moves, no file can be made.
+    blocked.block();
+    env.clock.setLocal(2026, 6, 16, 0, 0, 10);
+    for (int i = 0; i < 5; ++i)
+        log.Log("lost");
+    EXPECT_EQ(log.state(), CLogFile::Closed);
+    blocked.unblock();
+    env.clock.setLocal(2026, 6, 16, 0, 1, 10);
+    log.Log("back");
+    EXPECT_EQ(log.state(), CLogFile::Open);
+    expectFiles(files(), {header("00:01:10 16/06/2026")
+                              + "00:01:10.000,WARNING: CLogFile: 5 lines could not be written (Not a directory)\n"
+                                "00:01:10.000,back\n",
+                          todaysOld + "23:00:00.000,last of the day\n", olderA, olderB});
+}
 
 // ---- a full disk: no line is torn, and the first line that fits again says how many were lost ----
 
@@ -694,6 +791,26 @@ TEST_F(FullDiskLogTest, LinesBeforeOpenWaitForRoomAfterTheHeader)
               (header("10:00:00 15/06/2026") + "09:59:59.000,early\n"
                + "10:02:00.000,WARNING: CLogFile: 1 line could not be written (No space left on device)\n"
                  "10:02:00.000,back\n").toStdString());
+}
+
+TEST_F(FullDiskLogTest, LongLinesBeforeOpenDoNotKeepTheLaterLinesOut)
+{
+    const QString longText(3900, QChar('x'));
+    for (int i = 1; i <= 900; ++i) {
+        log.Log(longText);
+        if (i % 250 == 0)
+            log.Log(QString("short %1").arg(i));
+    }
+    disk.room = 2000; // the header, the short lines and the count, not one long line
+    log.open();
+    for (int i = 1; i <= 3; ++i)
+        log.Log(QString("later %1").arg(i));
+    EXPECT_EQ(read(path(0)).toStdString(),
+              (header("10:00:00 15/06/2026")
+               + "10:00:00.000,short 250\n10:00:00.000,short 500\n10:00:00.000,short 750\n"
+                 "10:00:00.000,WARNING: CLogFile: 900 lines could not be written (No space left on device)\n"
+                 "10:00:00.000,later 1\n10:00:00.000,later 2\n10:00:00.000,later 3\n")
+                  .toStdString());
 }
 
 }

@@ -1,0 +1,83 @@
+// A journal in a temporary folder on the manual clock (15 June 2026, 14:03:07), with KeepJournal on, and
+// the hand-written golden files of the journal tests.
+#pragma once
+
+#include "records/CConfiguration.h"
+#include "records/CDataIntegrityJournal.h"
+#include "records/CLogFile.h"
+#include "records/CMethod.h"
+#include "records/LogHeaderSource.h"
+#include "support/TestEnvironment.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+inline QByteArray readJournalFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<missing>");
+}
+
+inline QByteArray golden(const char* name)
+{
+    const QByteArray bytes = readJournalFile(QString(VEXA_SOURCE_DIR) + "/tests/records/golden/" + name);
+    EXPECT_NE(bytes, "<missing>") << name;
+    return bytes;
+}
+
+// The method of journal_tables.html, journaled there at 09:15:30 as "Method saved: M1".
+inline CMethod goldenTablesMethod()
+{
+    CMethod m;
+    m.MethodName = "M1";
+    m.ColumnT = "40";
+    m.ColumnD = "C18";
+    m.ReactorT = "130";
+    m.ReactorV = "0.5";
+    m.Reagent1D = "A";
+    m.Runtime = "30";
+    m.EquilTime = "5";
+    m.Pump1Flow = "0.3";
+    m.Pump2Flow = "0.2";
+    m.powerCoolingMethod = true; // never shown
+    m.ColumnTimeTT.texts = {"0", "10", "20"};
+    m.ColumnTempTT.texts = {"40", "45", "50"};
+    m.PumpTimeTT.texts = {"0", "5"};
+    m.Pump1FlowTT.texts = {"0.3", "0.4"};
+    m.Pump2FlowTT.texts = {"0.2", "0.1"};
+    return m;
+}
+
+class SerialSource : public LogHeaderSource {
+public:
+    LogHeaderValues logHeaderValues() const override
+    {
+        LogHeaderValues v;
+        v.SerialNumber = "ZK7";
+        return v;
+    }
+};
+
+struct JournalTest : ::testing::Test {
+    JournalTest()
+    {
+        config.KeepJournal = true;
+        config.JournalPath = env.root() + "/journal";
+        QDir().mkpath(config.JournalPath);
+        env.clock.setLocal(2026, 6, 15, 14, 3, 7);
+    }
+    QString todaysFile() const { return config.JournalPath + "/Vexa_20260615.html"; }
+    void writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        f.write(bytes);
+    }
+
+    TestEnvironment env;
+    CConfiguration config {env.services, log};
+    CLogFile log {env.services, config};
+    CDataIntegrityJournal journal {env.services, config, log};
+};

@@ -1,20 +1,14 @@
 // Checked writes of the record files.
 #include "platform/FileWriter.h"
 
+#include "platform/SystemText.h"
+
 #include <QFile>
 #include <QFileDevice>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-
-namespace {
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-}
 
 bool FileWriter::sync(QFileDevice& file, QString& reason)
 {

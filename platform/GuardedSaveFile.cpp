@@ -1,6 +1,8 @@
 // The guarded save: the walk of the path, the temporary and the rename, all relative to descriptors.
 #include "platform/GuardedSaveFile.h"
 
+#include "platform/SystemText.h"
+
 #include <QDir>
 #include <QFile>
 #include <QRandomGenerator>
@@ -8,23 +10,14 @@
 
 #include <cerrno>
 #include <climits>
-#include <cstring>
 #include <deque>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
-#include <system_error>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 // As many links as the kernel follows in one path.
 constexpr int maxLinks = 40;
-
-QString systemReason(int error)
-{
-    return QString::fromStdString(std::error_code(error, std::generic_category()).message());
-}
 
 // The names of a path, without the empty ones that doubled or trailing slashes leave.
 std::deque<QByteArray> namesOf(const QByteArray& path)
@@ -87,15 +80,9 @@ bool GuardedSaveFile::followsLinkOf(uid_t owner, uid_t operatorUid)
 
 QString GuardedSaveFile::refusedLinkText(const QString& link, uid_t owner)
 {
-    QString user = QString("user id %1").arg(owner);
-    std::vector<char> buffer(16384);
-    passwd entry {};
-    passwd* found = nullptr;
-    if (getpwuid_r(owner, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->pw_name)
-        user = QString::fromLocal8Bit(found->pw_name);
     return QString("%1 is a symbolic link that belongs to another user (%2), and a link of another user is "
                    "never followed: it could lead the file onto any file of yours")
-        .arg(link, user);
+        .arg(link, userNameOf(owner));
 }
 
 QString GuardedSaveFile::targetPath() const

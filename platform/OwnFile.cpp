@@ -1,38 +1,23 @@
 // Record files opened without following links and only when they are the user's own.
 #include "platform/OwnFile.h"
 
+#include "platform/SystemText.h"
+
 #include <QFile>
 
 #include <cerrno>
-#include <cstring>
 #include <fcntl.h>
-#include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-QString systemReason(int error)
-{
-    return QString::fromLocal8Bit(std::strerror(error));
-}
-
-QString userName(uid_t uid)
-{
-    passwd entry {};
-    passwd* found = nullptr;
-    char buffer[4096];
-    if (::getpwuid_r(uid, &entry, buffer, sizeof buffer, &found) == 0 && found && found->pw_name)
-        return QString::fromLocal8Bit(found->pw_name);
-    return QString("uid %1").arg(uid);
-}
-
 // Why an open file may not be written, or empty when it may.
 QString refusalOf(const struct stat& info)
 {
     if (!S_ISREG(info.st_mode))
         return "it is not a regular file";
     if (info.st_uid != ::geteuid())
-        return QString("it belongs to another user (%1)").arg(userName(info.st_uid));
+        return QString("it belongs to another user (%1)").arg(userNameOf(info.st_uid));
     if (info.st_mode & (S_IWGRP | S_IWOTH))
         return QString::asprintf("other users can write to it (mode %04o)", unsigned(info.st_mode & 07777));
     return QString();

@@ -4,6 +4,7 @@
 #include "platform/FileWriter.h"
 #include "platform/OwnFile.h"
 #include "platform/PrivateFiles.h"
+#include "platform/SystemText.h"
 #include "records/CConfiguration.h"
 #include "records/CLogFile.h"
 #include "records/CMethod.h"
@@ -18,7 +19,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -294,7 +294,7 @@ bool CDataIntegrityJournal::replaceWith(QFile& file, const QString& path, const 
     QByteArray temporary = QFile::encodeName(folder + "/." + info.fileName() + ".XXXXXX");
     const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
     if (descriptor < 0) {
-        reason = QString::fromLocal8Bit(std::strerror(errno));
+        reason = systemReason(errno);
         return false;
     }
     QFile replacement;
@@ -305,7 +305,7 @@ bool CDataIntegrityJournal::replaceWith(QFile& file, const QString& path, const 
     }
     done = done && writer.append(replacement, whole, reason) && writer.sync(replacement, reason);
     if (done && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
-        reason = QString::fromLocal8Bit(std::strerror(errno));
+        reason = systemReason(errno);
         done = false;
     }
     replacement.close();

@@ -2,12 +2,12 @@
 #include "records/CZipFile.h"
 
 #include "platform/GuardedSaveFile.h"
+#include "platform/SystemText.h"
 
 #include <QDateTime>
 #include <QFile>
 
 #include <cerrno>
-#include <system_error>
 
 #include <minizip/zip.h>
 #include <unistd.h>
@@ -16,11 +16,6 @@ namespace {
 constexpr qint64 chunkSize = 64 * 1024;
 // The general-purpose flag that says the entry name is UTF-8.
 constexpr uLong utf8NameFlag = 0x800;
-
-QString systemReason(int error)
-{
-    return error == 0 ? QString() : QString::fromStdString(std::error_code(error, std::generic_category()).message());
-}
 
 bool isAscii(const QByteArray& text)
 {

@@ -22,7 +22,7 @@ QByteArray readFile(const QString& path)
 QString userName(uid_t uid)
 {
     const passwd* entry = ::getpwuid(uid);
-    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString("uid %1").arg(uid);
+    return entry ? QString::fromLocal8Bit(entry->pw_name) : QString("user id %1").arg(uid);
 }
 
 struct SharedFolderJournalTest : JournalTest {

@@ -433,6 +433,7 @@ bool CMainFrame::SupervisionTick()
         UpdateStatusPane(omNotConnected);
         logLine("#main: Connection lost");
         setMode(omNotConnected);
+        api.acknowledgeLinkLoss();
     }
     hplc.Update();
     UpdateHplcStatusTexts();

@@ -12,8 +12,11 @@
 #include "instrument/TInstrumentModule.h"
 #include "platform/MessageBoxService.h"
 #include "platform/PlatformServices.h"
+#include "records/CConfiguration.h"
 #include "records/CDataIntegrityJournal.h"
 #include "records/CLogFile.h"
+#include "records/CMethodRegistry.h"
+#include "records/MethodLimits.h"
 
 bool CMainFrame::askYesNo(const QString& text, const QString& caption)
 {
@@ -105,10 +108,11 @@ bool CMainFrame::SequenceFinished()
 {
     setMode(omReady);
     StatusBar.setText(1, QString());
-    // Shown once the engine has left the sequence, so that the ticks inside the box step nothing of it.
-    if (engine.iStopReason == TInstrumentModule::StopReasonError && !engine.LastError.isEmpty()) {
-        const QString reason = engine.LastError;
-        engine.LastError.clear();
+    // Shown once the engine has left the sequence, so that the ticks inside the box step nothing of it,
+    // and only for the stop that raised it: taken before the box opens.
+    if (engine.iStopReason == TInstrumentModule::StopReasonError && !engine.stopError.isEmpty()) {
+        const QString reason = engine.stopError;
+        engine.stopError.clear();
         showOk(reason, "Error");
     }
     return true;
@@ -474,15 +478,30 @@ bool CMainFrame::SystemPressureTest()
 
 // ---- Printing ----
 
+namespace {
+const char* const NothingToPrint = "No Sequence/Method Loaded, nothing to print!";
+} // namespace
+
 bool CMainFrame::PrintCurrentMethod()
 {
     if (engine.CurrentMethod.MethodName.isEmpty()) {
-        showOk("No Sequence/Method Loaded, nothing to print!", "Error");
+        showOk(NothingToPrint, "Error");
         return false;
     }
     if (missing(datasheetPrinter, "datasheet printer"))
         return false;
-    return datasheetPrinter->PrintMethodDatasheet(engine.CurrentMethod);
+    // A method the engine could not run (refused, or gone from the store) is kept by its name alone,
+    // every value emptied: the sheet then shows what the store holds under that name, as the method
+    // editor's Print does, and never a blank one.
+    if (FirstSetpointBeyondLimits(engine.CurrentMethod, configuration.DecimalSeparator).isEmpty())
+        return datasheetPrinter->PrintMethodDatasheet(engine.CurrentMethod);
+    CMethod stored;
+    stored.MethodName = engine.CurrentMethod.MethodName;
+    if (!CMethodRegistry(services, configuration, journal).LoadMethodRecord(stored)) {
+        showOk(NothingToPrint, "Error");
+        return false;
+    }
+    return datasheetPrinter->PrintMethodDatasheet(stored);
 }
 
 bool CMainFrame::PrintCurrentSequence()

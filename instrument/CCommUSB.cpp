@@ -3,9 +3,11 @@
 #include "instrument/CCommUSB.h"
 
 #include "instrument/CQuellantAPIBase.h"
+#include "instrument/UsbCode.h"
 #include "records/CConfiguration.h"
 #include "records/CLogFile.h"
 
+#include <QStringList>
 #include <algorithm>
 
 CCommUSB::CCommUSB(Scheduler* scheduler, CLogFile& log, const CConfiguration& configuration)
@@ -46,7 +48,7 @@ bool CCommUSB::EnsureConnected()
     // While the link is down the poll keeps queueing; a long queue is stale by the time the device
     // is back.
     if (CommandQueue.count() > 10)
-        CommandQueue.clear();
+        dropQueue("CCommUSB::EnsureConnected()");
     MyDeviceDetected = FindTheHID();
     return MyDeviceDetected;
 }
@@ -238,6 +240,49 @@ void CCommUSB::closeConnection()
     log.Log("CCommUSB::closeConnection()");
     bWaitingForResponse = false;
     MyDeviceDetected = false;
+    dropQueue("CCommUSB::closeConnection()");
+}
+
+namespace {
+// Commands whose loss leaves nothing waiting: what the status poll asks for (the next poll asks again),
+// and the instrument display's colours and text, which the next banner sets anew. While the link is
+// down every tick's banner queues these two, so counting them would call each search that drops them
+// a loss again.
+bool nothingWaitsFor(const UsbReport& command)
+{
+    switch (command[1]) {
+    case GET_STATUS:
+    case GET_MISC_IO:
+    case GET_FIRMWARE_VERSION:
+    case GET_FACTORY_CONFIGURATION:
+    case GET_USER_CONFIGURATION:
+    case GET_HEATER_STATUS:
+    case SET_STATUS_BAR_COLORS:
+    case SET_STATUS_BAR_TEXT:
+        return true;
+    default:
+        return false;
+    }
+}
+} // namespace
+
+void CCommUSB::dropQueue(const char* where)
+{
+    QStringList names;
+    for (const UsbReport& command : CommandQueue) {
+        if (!nothingWaitsFor(command))
+            names << QString::fromLatin1(usbCodeName(command[1]));
+    }
+    if (!names.isEmpty()) {
+        // Never sent later: an instrument found again must not move on its own.
+        log.Log(QString::asprintf("ERROR: %s: %d waiting commands dropped, %d of them never carried out: %s", where,
+                                  CommandQueue.count(), int(names.size()), qUtf8Printable(names.join(", "))));
+        for (const UsbReport& command : CommandQueue) {
+            if (!nothingWaitsFor(command))
+                log.LogHex(command.data(), "Dropped", 0);
+        }
+        commandsDropped = true;
+    }
     CommandQueue.clear();
 }
 

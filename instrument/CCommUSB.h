@@ -51,6 +51,8 @@ public:
     void CloseHandles();
     // Link down and every queued command dropped.
     void closeConnection();
+    // The owner has counted the link as lost for the commands that were dropped.
+    void acknowledgeDroppedCommands() { commandsDropped = false; }
     // The response timer's message: the exchange took too long.
     void USBProcessCommunicationError();
 
@@ -78,6 +80,10 @@ public:
     ::CommandQueue CommandQueue;
     bool bNewConnection = false;       // set when the device is opened; read and cleared by the owner
     bool bWaitingForResponse = false;  // an exchange is in progress
+    // A dropped queue held a command for the instrument to carry out, not only the poll's requests and
+    // the display's text: whatever waits for that command's effect would wait for ever. Set until the
+    // owner acknowledges it.
+    bool commandsDropped = false;
     CQuellantAPIBase* owner = nullptr; // receives each input report
 
 private:
@@ -88,6 +94,10 @@ private:
     void GetDeviceCapabilities(const HidDeviceInfo& device);
     void PrepareForOverlappedTransfer();
     void dispatchInputReport();
+    // Empties the queue. The commands in it that something waits for (all but the poll's requests and
+    // the display's colours and text) are logged, one hex line each after a line from `where`, and
+    // raise commandsDropped.
+    void dropQueue(const char* where);
 
     Scheduler* scheduler;
     CLogFile& log;

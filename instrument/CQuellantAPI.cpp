@@ -242,7 +242,19 @@ bool CQuellantAPI::checkConnection()
         goodStatusInARow = 0;
         link.EnsureConnected();
     }
+    // A dropped command is as good as a link that went down: the procedure that sent it would wait for
+    // its effect for ever. It counts so until the tick has ended what ran (acknowledgeLinkLoss).
+    if (link.commandsDropped) {
+        LinkCounter = 0;
+        goodStatusInARow = 0;
+        return false;
+    }
     return link.IsConnected();
+}
+
+void CQuellantAPI::acknowledgeLinkLoss()
+{
+    link.acknowledgeDroppedCommands();
 }
 
 void CQuellantAPI::UpdateLinkCounter(bool good)

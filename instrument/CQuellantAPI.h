@@ -37,7 +37,11 @@ public:
     quint8 getInt32Byte(qint32 value, int index) const override;
     qint16 getInt16(const UsbReport& report, int position) const override;
     quint8 getInt16Byte(qint16 value, int index) const override;
+    // False while the link is down, and also once a dropped queue took commands that were never
+    // carried out with it, until acknowledgeLinkLoss.
     bool checkConnection() override;
+    // The supervision tick has counted the link as lost and ended what ran.
+    void acknowledgeLinkLoss();
     bool sendGetReactorStatus() override;
     bool sendGetColumnStatus() override;
 

@@ -3,6 +3,8 @@
 
 #include "records/CMethod.h"
 
+#include <algorithm>
+
 namespace {
 constexpr float FullSyringeMl = 70.0f;
 // A method that pumps only from its timetable also needs the line from the valve filled.
@@ -76,7 +78,10 @@ float GetColumnSetpointAt(const CMethod& method, qint64 e, bool& ramping)
     if (t1 == t0)
         return T0;
     ramping = true;
-    return T0 + (T1 - T0) / (t1 - t0) * (float(e) - t0);
+    // A row time that is no whole second puts e up to a second before the row's own time: the line
+    // through the two rows would lead out past them there, so the ramp stays between their temperatures.
+    const float ramped = T0 + (T1 - T0) / (t1 - t0) * (float(e) - t0);
+    return std::clamp(ramped, std::min(T0, T1), std::max(T0, T1));
 }
 
 float RefillVolume(const CMethod& method, int pump, float extraMinutes)

@@ -16,7 +16,7 @@ int FindTimetableRowAtOrBefore(const TimetableColumn& times, qint64 e);
 int FindTimetableRowAfter(const TimetableColumn& times, qint64 e);
 
 // The column set point at second e of the run: the method's ColumnT up to the first row, then linear
-// from row to row, then the last row's temperature. `ramping` tells whether e lies between two
+// from row to row and never beyond the two rows' temperatures, then the last row's temperature. `ramping` tells whether e lies between two
 // different row times (the set point is being interpolated).
 float GetColumnSetpointAt(const CMethod& method, qint64 e, bool& ramping);
 

@@ -166,7 +166,10 @@ bool TInstrumentModule::ResetRun()
     EquilibrationTimeout.Clear();
     PowerCoolingTimeout.Clear();
     iStopReason = StopReasonEnd;
+    stopError.clear();
     ovenCoolingActive = false;
+    flushRun = false;
+    reactorTurnSent = false;
     lastColumnStep = -1;
     return true;
 }

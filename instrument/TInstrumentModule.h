@@ -102,9 +102,11 @@ public:
     bool bPowerCooling = false;
     bool bInstrumentEnabled = false;
     bool bTempRamping = false;
-    // Why the last enable failed; after a sequence stopped on error, why its method could not be run
-    // (empty when there is nothing to tell the operator).
+    // Why the last enable failed.
     QString LastError;
+    // Why the sequence in progress stopped on error (its method could not be run), for the main frame
+    // to tell once when the sequence is over; empty when there is nothing to tell.
+    QString stopError;
     // Set by every method load: the box text naming the method and its first set point beyond the
     // limits when the load refused it for that, else empty.
     QString MethodRefusal;
@@ -134,6 +136,9 @@ private:
     // The valves to a position, and whether they are there (valve 2 only on a two-pump system).
     void turnValves(int position);
     bool valvesAt(int position) const;
+    // Whether the valves stand at REACTOR, so that a delivery started now goes through the reactor;
+    // when they do not, they are turned there (once) and the delivery has to wait for them.
+    bool reactorPathOpen();
     void startTopUps(float extraMinutes);
     bool topUpsDone();
     void startDeliveries();
@@ -167,6 +172,10 @@ private:
     std::function<void()> pressureTestDialogOpener;
     // Power cooling has changed the oven (heater off, door, fans) and not yet handed it back.
     bool ovenCoolingActive = false;
+    // The run in progress follows the flush path: decided when the run starts, from its method.
+    bool flushRun = false;
+    // The delivery found the valves away from REACTOR and has turned them there.
+    bool reactorTurnSent = false;
     // The status request count when the valves were last commanded.
     qint64 valveCommandMark = 0;
     // The ten-second step of the run whose column set point was last looked at; -1 before the first.

@@ -60,6 +60,20 @@ bool TInstrumentModule::topUpsDone()
     return first && second;
 }
 
+bool TInstrumentModule::reactorPathOpen()
+{
+    if (valvesAt(CPumpProcedures::REACTOR))
+        return true;
+    // Turned once; the delivery then waits for the valves as every step of the run does.
+    if (!reactorTurnSent) {
+        logLine("WARNING: #bRun(): the valves do not stand at REACTOR, turning them there before the delivery "
+                "starts, " + CurrentMethod.MethodName);
+        turnValves(CPumpProcedures::REACTOR);
+        reactorTurnSent = true;
+    }
+    return false;
+}
+
 void TInstrumentModule::startDeliveries()
 {
     iRunSeconds = wholeMinutesInSeconds(CurrentMethod.RuntimeValue);
@@ -167,7 +181,7 @@ void TInstrumentModule::runStep()
     if (RunStopwatch.IsExpired()) {
         eRunState = 36;
         // A flush run goes on until the pumps have stopped or are empty.
-        if (CurrentMethod.IsFlushMethod() && flushPumpsStillMoving())
+        if (flushRun && flushPumpsStillMoving())
             eRunState = 35;
         return;
     }
@@ -185,7 +199,6 @@ int TInstrumentModule::bRun(int mode)
 
 int TInstrumentModule::runState(int mode)
 {
-    const bool flush = CurrentMethod.IsFlushMethod();
     switch (eRunState) {
     case 0:
         eRunState = 1;
@@ -203,7 +216,7 @@ int TInstrumentModule::runState(int mode)
             // has no lines: nothing to run.
             logLine("#bRun(): Method can't be loaded, stopping Sequence, current Method " + CurrentMethod.MethodName);
             iStopReason = StopReasonError;
-            LastError = MethodRefusal;
+            stopError = MethodRefusal;
             eRunState = 38;
             return 0;
         }
@@ -220,7 +233,11 @@ int TInstrumentModule::runState(int mode)
             EquilibrationTimeout.Clear();
         bPowerCooling = api.column.GetTemperature() - 0.4f > CurrentMethod.ColumnTValue
                         && !EquilibrationTimeout.IsExpired();
-        if (flush)
+        // The run keeps the path of the method it started with: a sequence loaded while it runs brings
+        // new set points and flows, but a run half way through one path must not go on along the other.
+        flushRun = CurrentMethod.IsFlushMethod();
+        reactorTurnSent = false;
+        if (flushRun)
             eRunState = 18;
         else if (bPowerCoolingNeeded())
             eRunState = 13;
@@ -294,9 +311,11 @@ int TInstrumentModule::runState(int mode)
             eRunState = 32;
         return 0;
     case 32:
-        eRunState = flush ? 20 : 33;
+        eRunState = flushRun ? 20 : 33;
         return 0;
     case 33:
+        if (!reactorPathOpen())
+            return 0;
         startDeliveries();
         eRunState = 20;
         return 0;
@@ -307,7 +326,7 @@ int TInstrumentModule::runState(int mode)
     case 19:
         if (bHplcRunSignal() && EquilibrationTimeout.IsExpired()) {
             logLine("#bRun(): HPLC Run signal received, starting Run " + CurrentMethod.MethodName);
-            eRunState = flush ? 21 : 34;
+            eRunState = flushRun ? 21 : 34;
         } else if (HplcWaitTimeout.IsExpired()) {
             bDisable();
             iStopReason = StopReasonNoRunSignal;
@@ -357,6 +376,8 @@ int TInstrumentModule::runState(int mode)
             eRunState = 31;
         return 0;
     case 31:
+        if (!reactorPathOpen())
+            return 0;
         startDeliveries();
         logLine("#bRun(): Flush Pumping for Run started, " + CurrentMethod.MethodName);
         eRunState = 34;

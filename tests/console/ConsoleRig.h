@@ -84,13 +84,16 @@ public:
         return advanceUntil([this, mode] { return frame().eOperatoinMode == mode; }, qint64(limitSeconds) * 1000);
     }
 
-    // A method as the operator types it: temperatures, run and equilibration minutes, flows.
+    // A method as the operator types it (or as another program writes it into the store): run and
+    // equilibration minutes, flows, the column's temperature, the reactor at 40, a flush method or not.
     bool storeMethod(const QString& name, const QString& runtime = "1", const QString& equilibration = "0",
-                     const QString& pump1Flow = "0.5", const QString& pump2Flow = "0.3")
+                     const QString& pump1Flow = "0.5", const QString& pump2Flow = "0.3",
+                     const QString& columnT = "30", bool flush = false)
     {
         CMethod method;
         method.MethodName = name;
-        method.ColumnT = "30";
+        method.flushMethod = flush;
+        method.ColumnT = columnT;
         method.ReactorT = "40";
         method.Runtime = runtime;
         method.EquilTime = equilibration;

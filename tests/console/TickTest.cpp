@@ -338,4 +338,38 @@ TEST(Tick, AJournalEntryThatCannotBeWrittenIsToldOnceAtTheEndOfTheTick)
     EXPECT_EQ(rig.boxes().shown().size(), before + 2);
 }
 
+
+// A step inside the tick writes the entry that fails (the end of a refill journals its banner): the box
+// comes when that same tick returns, after its steps and panes, not a second later.
+TEST(Tick, AJournalEntryThatFailsInsideAStepIsToldWhenThatSameTickReturns)
+{
+    ConsoleRig rig;
+    ASSERT_TRUE(rig.startConnected());
+    rig.ticks(2);
+    rig.boxes().expect("You requested the Refill Pump1 procedure.", MbAnswer::Yes);
+    rig.program().OnCommand(MenuId::RefillPump1);
+    ASSERT_EQ(rig.frame().eOperatoinMode, omRefillPumps);
+    // The refill's own entries went in; from now on the day's file is a link, which is not followed.
+    ASSERT_TRUE(rig.journalText().contains("REFILL STARTED"));
+    const QString today = rig.program().journal.JournalFilePath();
+    ASSERT_TRUE(QFile::remove(today));
+    ASSERT_TRUE(QFile::link(rig.env.root() + "/elsewhere", today));
+    QString paneWhileOpen;
+    rig.boxes().expect("The data-integrity journal could not be written", MbAnswer::Ok,
+                       [&] { paneWhileOpen = rig.frame().StatusBar.text(0); });
+
+    bool ended = false;
+    for (int second = 0; second < 120 && !ended; ++second) {
+        const size_t before = rig.boxes().shown().size();
+        rig.ticks(1);
+        ended = rig.frame().eOperatoinMode == omReady;
+        EXPECT_EQ(rig.boxes().shown().size(), before + (ended ? 1 : 0)) << "second " << second;
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(paneWhileOpen, "READY");
+    EXPECT_EQ(rig.boxes().pending(), 0);
+    EXPECT_TRUE(rig.logged("Failed to open Journal file, path: " + today
+                           + " (it is a symbolic link, which is not followed)"));
+}
+
 }

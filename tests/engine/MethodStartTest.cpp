@@ -51,7 +51,8 @@ QString control(const char* heater, int degrees)
 
 } // namespace
 
-// The Part's order, column first, in the load of each sequence line and in the start of every run.
+// The column's set point goes out before the reactor's, in the load of each sequence line and in the
+// start of every run.
 TEST_F(MethodStart, SetsTheColumnThenTheReactorForEveryRun)
 {
     ASSERT_TRUE(rig.storeMethod({.name = "A", .columnT = "40", .reactorT = "50", .runtime = "1", .equilTime = "1"}));

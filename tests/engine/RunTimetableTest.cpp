@@ -103,6 +103,9 @@ TEST(RunTimetable, ColumnSetpointRampsFromRowToRowAndHoldsTheLast)
         {"one row: held", 50.0f, {{5, 30}}, 1000, 30.0f, false},
         {"a step: rows at the same time", 50.0f, {{2, 30}, {2, 70}}, 120, 70.0f, false},
         {"before a step", 50.0f, {{2, 30}, {2, 70}}, 60, 40.0f, true},
+        // 0.51 min is 30.6 s: at second 30 the row is found, 0.6 s before its own time.
+        {"rising from a row of no whole second: not below its rows", 50.0f, {{0.51f, 30}, {1, 75}}, 30, 30.0f, true},
+        {"falling from a row of no whole second: not above its rows", 50.0f, {{0.51f, 75}, {1, 30}}, 30, 75.0f, true},
     };
     for (const Case& c : cases) {
         CMethod method;

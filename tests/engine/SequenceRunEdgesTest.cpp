@@ -209,3 +209,43 @@ TEST_F(SequenceRunEdges, AFlushRunIsNotEndedByAStatusFromBeforeItsDelivery)
         EXPECT_NEAR(rig.sim().liquidRecord().sentMl(pump, SimProtocol::Reactor), 70.0, 1e-6);
     }
 }
+
+// A delivery starts only with the valves at REACTOR: valves that stand elsewhere when it is due (here
+// put back to REAGENT by hand) are turned there first, on the ordinary path and on the flush path.
+TEST(DeliveryStart, WaitsForTheValvesAtTheReactorAndTurnsThemThere)
+{
+    struct Case {
+        const char* what;
+        bool flush;
+        int startState; // the state that starts the delivery
+    };
+    const Case cases[] = {
+        {"an ordinary run", false, 33},
+        {"a flush run", true, 31},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineRig run;
+        ASSERT_TRUE(run.connect());
+        ASSERT_TRUE(run.storeMethod({.name = "M", .runtime = "1", .flush = c.flush}));
+        ASSERT_TRUE(run.storeSequence("S", {{"M", "1"}}));
+        ASSERT_TRUE(run.loadAndEnable("S"));
+        run.startSequence();
+        ASSERT_TRUE(run.runUntilState(c.startState, 900));
+        run.sim().valve(0).setPosition(SimProtocol::Reagent);
+        run.sim().valve(1).setPosition(SimProtocol::Reagent);
+        run.rig.advance(1000);
+        run.sim().liquidRecord().clear();
+
+        ASSERT_GT(run.runToEnd(900), 0);
+        EXPECT_TRUE(run.logged("WARNING: #bRun(): the valves do not stand at REACTOR, turning them there before the "
+                               "delivery starts, M"));
+        EXPECT_GT(run.stepsIn(c.startState), 1);
+        for (int p = 0; p < 2; ++p) {
+            EXPECT_EQ(run.sim().liquidRecord().sentMl(p, SimProtocol::Reagent), 0.0) << "pump " << p + 1;
+            EXPECT_EQ(run.sim().liquidRecord().sentMl(p, SimProtocol::Moving), 0.0) << "pump " << p + 1;
+            EXPECT_GT(run.sim().liquidRecord().sentMl(p, SimProtocol::Reactor), 0.0) << "pump " << p + 1;
+            EXPECT_EQ(run.sim().valve(p).position(), SimProtocol::Reactor) << "valve " << p + 1;
+        }
+    }
+}

@@ -250,6 +250,64 @@ TEST_F(PowerCooling, AStopSequenceAfterStopSendsNoSetPointOfTheClearedMethod)
     EXPECT_TRUE(rig.sim().recirculationFanOn());
 }
 
+// The last guard before a heater: a column set point beyond the method limits in the engine's method
+// (put there by hand; a loaded method holds none) is not sent, above the highest limit or below the
+// lowest, from a timetable step of the run or from the oven's restore after a stop during power cooling.
+TEST(SetpointGuard, NothingBeyondTheLimitsGoesOutFromATimetableStepOrTheCoolingRestore)
+{
+    struct Case {
+        const char* what;
+        bool coolingRestore; // else a timetable step
+        float degrees;
+        const char* warning;
+    };
+    const Case cases[] = {
+        {"timetable step above the highest", false, 76.0f, "column set point 76.0"},
+        {"timetable step below the lowest", false, 29.0f, "column set point 29.0"},
+        {"cooling restore above the highest", true, 76.0f, "column set point 76.0"},
+        {"cooling restore below the lowest", true, 29.0f, "column set point 29.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineRig run;
+        ASSERT_TRUE(run.connect());
+        TInstrumentModule& engine = run.engine;
+        if (c.coolingRestore) {
+            ASSERT_TRUE(run.startCoolingSequence("15"));
+            ASSERT_TRUE(run.runUntilState(14, 200));
+            engine.CurrentMethod.ColumnTValue = c.degrees;
+            run.settle();
+            run.clearCommands();
+            EXPECT_EQ(run.tick(TInstrumentModule::RunModeStop), 1);
+            // The oven is handed back all the same.
+            run.settle();
+            EXPECT_FALSE(run.sim().doorOpen());
+            EXPECT_TRUE(run.sim().heater(SimProtocol::ColumnHeater).controlOn());
+        } else {
+            ASSERT_TRUE(run.storeMethod({.name = "TT", .columnT = "40", .runtime = "2", .columnRows = {{"1", "50"}}}));
+            ASSERT_TRUE(run.storeSequence("S", {{"TT", "1"}}));
+            ASSERT_TRUE(run.loadAndEnable("S"));
+            run.startSequence();
+            ASSERT_TRUE(run.runUntilState(35, 60));
+            engine.CurrentMethod.ColumnTempTT.values[0] = c.degrees;
+            engine.CurrentMethod.ColumnTimeTT.values[0] = 0.0f;
+            run.settle();
+            run.clearCommands();
+            for (int i = 0; i < 11; ++i)
+                run.tick();
+            run.settle();
+        }
+        QStringList column;
+        for (const QString& line : run.commands()) {
+            if (line.startsWith("SET_TEMPERATURE_CTL COLUMN"))
+                column << line;
+        }
+        EXPECT_EQ(column.filter(QString::asprintf("at %f", double(c.degrees))), QStringList()) << qPrintable(column.join('\n'));
+        EXPECT_NE(run.sim().heater(SimProtocol::ColumnHeater).setpoint(), double(c.degrees));
+        EXPECT_TRUE(run.logged(QString("WARNING: TInstrumentModule: %1 not sent: beyond the method limits").arg(c.warning)));
+    }
+}
+
 TEST_F(SequenceRun, AStopSequenceAfterStopFinishesTheRunWithoutTheClearedMethodsSetPoints)
 {
     ASSERT_TRUE(rig.storeMethod({.name = "M", .runtime = "2"}));
@@ -392,6 +450,48 @@ TEST_F(SequenceRun, TimetablesRampTheColumnAndChangeTheFlows)
                                         "PUMP_START PUMP1 EMPTY at 0.800000", "PUMP_STOP PUMP0",
                                         "PUMP_START PUMP0 EMPTY at 0.400000", "PUMP_STOP PUMP1", "PUMP_STOP PUMP0",
                                         "PUMP_STOP PUMP1"}));
+}
+
+// A row time that is no whole second (0.51 min is 30.6 s) puts the ten-second step at second 30 before
+// the row's own time: the set point there stays between the two rows' temperatures and goes out.
+TEST_F(SequenceRun, TheColumnRampAtARowOfNoWholeSecondStaysBetweenItsRowsAndGoesOut)
+{
+    struct Case {
+        const char* what;
+        QString columnT;
+        std::vector<std::vector<QString>> rows;
+        QString atSecond30; // the command the step at second 30 sends; empty: none, the set point is held
+    };
+    const Case cases[] = {
+        {"rising from the lowest limit", "30", {{"0.51", "30"}, {"1", "75"}}, ""},
+        {"falling from the highest limit", "40", {{"0.51", "75"}, {"1", "30"}}, "75.000000"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EngineRig run;
+        ASSERT_TRUE(run.connect());
+        ASSERT_TRUE(run.storeMethod({.name = "TT", .columnT = c.columnT, .runtime = "2", .columnRows = c.rows}));
+        ASSERT_TRUE(run.storeSequence("S", {{"TT", "1"}}));
+        ASSERT_TRUE(run.loadAndEnable("S"));
+        run.startSequence();
+        ASSERT_TRUE(run.runUntilState(34, 60));
+        run.tick();
+        ASSERT_EQ(run.engine.eRunState, 35);
+        for (int i = 0; i < 29; ++i)
+            run.tick();
+        run.settle();
+        run.clearCommands();
+        run.tick();  // second 30
+        run.settle();
+        QStringList sent;
+        for (const QString& line : run.commands()) {
+            if (line.startsWith("SET_TEMPERATURE_CTL COLUMN"))
+                sent << line.mid(line.indexOf(" at ") + 4);
+        }
+        EXPECT_EQ(sent, c.atSecond30.isEmpty() ? QStringList() : QStringList {c.atSecond30});
+        EXPECT_TRUE(run.engine.bTempRamping);
+        EXPECT_EQ(run.rig.capture.lines.filter("not sent: beyond the method limits"), QStringList());
+    }
 }
 
 TEST_F(SequenceRun, ALateTickStillAppliesTheColumnStep)

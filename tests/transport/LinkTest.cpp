@@ -393,7 +393,12 @@ TEST_F(LinkTest, AFailureWhileDecodingEndsInCloseConnection)
     queue({5, 15, 19});
 
     tick();
-    EXPECT_EQ(takeLines(), searchThen({"Out: 00 05", "In: 00 05 01", "CCommUSB::closeConnection()"}));
+    // The STOP among the dropped commands never went out: the owner is told to count the link lost.
+    EXPECT_EQ(takeLines(), searchThen({"Out: 00 05", "In: 00 05 01", "CCommUSB::closeConnection()",
+                                       "ERROR: CCommUSB::closeConnection(): 2 waiting commands dropped, 1 of them "
+                                       "never carried out: PUMP_STOP",
+                                       "Dropped: 00 13"}));
+    EXPECT_TRUE(link.commandsDropped);
     EXPECT_FALSE(link.IsConnected());
     EXPECT_TRUE(link.CommandQueue.isEmpty());
     EXPECT_FALSE(link.bWaitingForResponse);

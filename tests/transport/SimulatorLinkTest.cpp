@@ -5,6 +5,8 @@
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace {
 
 const QString Found = "CCommUSB::FindTheHID(): MyDeviceDetected=true";
@@ -286,4 +288,84 @@ TEST(SimulatorLink, AnInstrumentTheUserMayNotOpenIsNotConnectedForMinutesAndSays
     rig.instrument.plugIn();
     EXPECT_TRUE(rig.connect());
     EXPECT_TRUE(rig.takeLines().contains(Found));
+}
+
+// Failed writes in a row while the device is found again at once each time, with the status poll
+// between the exchanges as it comes during their read waits: the failed command stays at the front,
+// each search makes the next poll ask for seven, and the search that finds more than ten waiting drops
+// them all. A command for the instrument among them is never sent later, and the link counts as lost
+// until the supervision tick has counted it; a queue of the poll's requests and the display's text
+// alone is dropped without that.
+TEST(SimulatorLink, ADroppedQueueWithACommandForTheInstrumentCountsAsALostLinkUntilAcknowledged)
+{
+    const QString WriteError = "ERROR: Can't write Feature List Request to the Device!";
+    struct Case {
+        const char* what;
+        std::function<void(CQuellantAPI&)> queue; // the command that fails, queued
+        int kept;                                 // its code
+        std::vector<int> found;                   // the queue as each exchange finds it
+        QString told;                             // the drop's line; empty: none
+        QString dropped;                          // the dropped report's line
+    };
+    const Case cases[] = {
+        {"a status request", [](CQuellantAPI& m) { m.sendGetStatus(); }, 5, {1, 3, 10, 17}, "", ""},
+        {"the display's colours and text", [](CQuellantAPI& m) { m.statusBarText.ShowStatusText("RUN", 0); }, 26,
+         {2, 4, 11}, "", ""},
+        {"a valve command", [](CQuellantAPI& m) { m.valve1.SetPosition(1); }, 20, {1, 3, 10, 17},
+         "ERROR: CCommUSB::EnsureConnected(): 17 waiting commands dropped, 1 of them never carried out: "
+         "SET_VALVE_POSITION",
+         "Dropped: 00 14 00 01"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        InstrumentRig rig;
+        ASSERT_TRUE(rig.connect());
+        rig.stopPolling();
+        ASSERT_TRUE(rig.advanceUntil([&] { return rig.model.link.CommandQueue.isEmpty(); }, 3000));
+        rig.model.link.bNewConnection = false;
+        c.queue(rig.model);
+        const int failures = int(c.found.size()) - 1;
+        rig.instrument.failWrites(failures);
+        rig.takeLines();
+
+        // The exchanges and the polls by hand, in the order their timers give them here.
+        rig.model.link.ExchangeTimer.Stop();
+        std::vector<int> found;
+        for (int exchange = 0; exchange <= failures; ++exchange) {
+            found.push_back(rig.model.link.CommandQueue.count());
+            rig.model.link.USBCommunicationsTask();
+            if (exchange < failures) {
+                ASSERT_FALSE(rig.model.link.CommandQueue.isEmpty());
+                EXPECT_EQ(rig.model.link.CommandQueue.front()[1], c.kept) << "the failed command stays at the front";
+                rig.model.pollInstrument();
+            }
+        }
+        rig.model.link.ExchangeTimer.Start();
+        // One command, then the poll's two, then seven after each new connection; dropped at more than 10.
+        EXPECT_EQ(found, c.found);
+        EXPECT_TRUE(rig.model.link.CommandQueue.isEmpty());
+        const QStringList lines = rig.takeLines();
+        EXPECT_EQ(lines.count(WriteError), failures);
+        EXPECT_EQ(lines.count(Found), failures);
+        const bool lost = !c.told.isEmpty();
+        EXPECT_EQ(lines.filter("waiting commands dropped"), lost ? QStringList {c.told} : QStringList());
+        EXPECT_EQ(lines.filter("Dropped: "), lost ? QStringList {c.dropped} : QStringList());
+
+        // The link itself is up again; the check says lost until the tick has counted it.
+        EXPECT_TRUE(rig.model.link.IsConnected());
+        rig.startPolling();
+        for (int second = 0; second < 3; ++second) {
+            rig.advance(1000);
+            EXPECT_EQ(rig.model.checkConnection(), !lost) << "second " << second;
+        }
+        rig.model.acknowledgeLinkLoss();
+        EXPECT_TRUE(rig.model.checkConnection());
+        EXPECT_TRUE(rig.connect());
+        rig.advance(10000);
+        // What was dropped is never sent; the poll goes on asking for status.
+        if (c.kept != 5) {
+            EXPECT_EQ(rig.instrument.history().count(c.kept), 0) << "the dropped command went out later";
+        }
+        EXPECT_EQ(rig.instrument.valve(0).position(), 0);
+    }
 }

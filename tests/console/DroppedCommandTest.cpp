@@ -1,0 +1,69 @@
+// A refill whose valve command the link drops, on the whole program and the simulated instrument, with
+// the timing the soak found: the writes fail from the exchange that sends the valve command, the device
+// is found again at once each time, and the polls of the new connections fill the queue past ten until
+// a search drops it. The tick then counts the link as lost, as for a link that is down, which ends the
+// refill; the dropped command never reaches the instrument.
+#include "ConsoleRig.h"
+
+#include "console/MenuId.h"
+#include "sim/SimProtocol.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+TEST(DroppedCommand, ARefillWhoseValveCommandWasDroppedEndsAsWithALostLink)
+{
+    struct Case {
+        const char* what;
+        int command;
+        const char* question;
+    };
+    const Case cases[] = {
+        {"Refill Pump 1", MenuId::RefillPump1, "You requested the Refill Pump1 procedure."},
+        {"Refill Both", MenuId::RefillBoth, "You requested the Refill Pumps procedure."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleRig rig;
+        // A read that waits for an answer spends its limit on the clock, as on the wire and in the soak.
+        rig.sim().setReadWait([&](int ms) { rig.env.clock.advanceMilliseconds(ms); });
+        ASSERT_TRUE(rig.startConnected());
+        // As in the soak: a reactor temperature sensor missing for a while leaves its error latched, and
+        // every tick renews the error's banner on the instrument's display.
+        rig.sim().setTemperatureSensorMissing(SimProtocol::ReactorHeater, true);
+        rig.ticks(5);
+        rig.sim().setTemperatureSensorMissing(SimProtocol::ReactorHeater, false);
+        rig.ticks(5);
+        ASSERT_EQ(rig.screen().bannerText, "REACTOR TEMP SENSOR ERROR");
+        // Syringes holding more than 5 ml are filled without priming: the first command is the valve's.
+        rig.boxes().expect(c.question, MbAnswer::Yes);
+        rig.program().OnCommand(c.command);
+        ASSERT_EQ(rig.frame().eOperatoinMode, omRefillPumps);
+        const CommandQueue& queue = rig.model().link.CommandQueue;
+        ASSERT_TRUE(rig.advanceUntil(
+            [&] { return !queue.isEmpty() && queue.front()[1] == SimProtocol::SetValvePosition; }, 3000));
+        rig.sim().failWrites(4);
+
+        // The refill ends within a few seconds: not connected for a tick, then ready again.
+        ASSERT_TRUE(rig.runUntilMode(omNotConnected, 10));
+        EXPECT_EQ(rig.frame().StatusBar.text(0), "NOT CONNECTED");
+        EXPECT_TRUE(rig.logged("#main: Connection lost"));
+        const QStringList lines = rig.logLines();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
+            return line.contains("waiting commands dropped,") && line.contains("never carried out: SET_VALVE_POSITION");
+        }));
+        ASSERT_TRUE(rig.runUntilMode(omReady, 3));
+        EXPECT_EQ(rig.screen().bannerText, "INSTRUMENT CONNECTED AND READY");
+
+        // Nothing moves on its own afterwards, and the program stays ready.
+        rig.ticks(600);
+        EXPECT_EQ(rig.frame().eOperatoinMode, omReady);
+        EXPECT_EQ(rig.sim().history().count(SimProtocol::SetValvePosition), 0);
+        EXPECT_EQ(rig.sim().valve(0).position(), SimProtocol::Home);
+        EXPECT_EQ(rig.sim().valve(1).position(), SimProtocol::Home);
+        EXPECT_FALSE(rig.journalText().contains("REFILL DONE"));
+        EXPECT_EQ(rig.sim().history().takeViolations(), QStringList());
+        EXPECT_EQ(rig.boxes().pending(), 0);
+    }
+}

@@ -579,6 +579,14 @@ TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsMadeWholeAtTheFirstEntryOfTh
         {"the next day", yesterday, [&] { env.clock.setLocal(2026, 6, 15, 0, 0, 5); }},
         {"another label", otherLabel, [&] { config.InstrumentLabel.clear(); }},
     };
+    // Before the first Save there are no settings: the journal keeps nothing, and makes no settings key
+    // (that would hide the first start from the next one).
+    journal.JournalWriteLine("Abc");
+    RegKey settings(&env.registry);
+    EXPECT_NE(settings.Open(HKEY_CURRENT_USER, config.InstrumentKeyPath, KEY_READ), ERROR_SUCCESS);
+    EXPECT_EQ(config.lastJournalFile(), QString());
+    QFile::remove(todaysFile());
+
     makeSettingsKey();
     LogCapture capture(log);
     for (const auto& start : starts) {

@@ -479,14 +479,14 @@ void CDataIntegrityJournal::noticeChangedFile(const QFile& file, const QString& 
     const QString time = QString::asprintf("%02d:%02d:%02d", lastWritten.time.hour, lastWritten.time.minute,
                                            lastWritten.time.second);
     const QString what = created ? QString("is gone (it was deleted or renamed)")
-                                 : QString("is another file than the one this program wrote");
-    log.Log(QString("ERROR: CDataIntegrityJournal: %1 %2 since the entry of %3: the entries written to it before are "
-                    "not in the file now under its name")
-                .arg(path, what, time));
-    changedFileNotice = "The data-integrity journal's file of today " + what + " since the entry of " + time
-                        + ", written by this program. The entries written to it before are not in the file now under "
-                          "its name; the next entries go into "
-                        + (created ? QString("a new file.") : QString("that file.")) + "\n\nFile: " + shownPath(path)
+                                 : QString("was replaced by another file");
+    log.Log(QString("ERROR: CDataIntegrityJournal: %1, into which this program wrote an entry at %2, %3: the entries "
+                    "written to it before are not in the file now under its name")
+                .arg(path, time, what));
+    changedFileNotice = "Today's data-integrity journal file, into which this program wrote an entry at " + time + ", "
+                        + what + ". The entries written to it before are not in the file now under its name; the next "
+                        "entries go into " + (created ? QString("a new file.") : QString("that file."))
+                        + "\n\nFile: " + shownPath(path)
                         + "\n\nIn a folder that other users may write to, someone else can delete or rename your files, "
                           "unless the folder has the sticky bit (chmod +t).";
     lastWritten = {};

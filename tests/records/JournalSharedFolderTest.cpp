@@ -270,11 +270,11 @@ TEST_F(SharedFolderJournalTest, TodaysFileGoneOrReplacedWhileTheProgramRunsIsTol
         {"deleted",
          [&] { ASSERT_TRUE(QFile::remove(todaysFile())); },
          "ERROR: CDataIntegrityJournal: " + todaysFile()
-             + " is gone (it was deleted or renamed) since the entry of 14:03:07: the entries written to it before "
-               "are not in the file now under its name",
-         "The data-integrity journal's file of today is gone (it was deleted or renamed) since the entry of "
-         "14:03:07, written by this program. The entries written to it before are not in the file now under its "
-         "name; the next entries go into a new file.\n\nFile: " + todaysFile()
+             + ", into which this program wrote an entry at 14:03:07, is gone (it was deleted or renamed): the entries "
+               "written to it before are not in the file now under its name",
+         "Today's data-integrity journal file, into which this program wrote an entry at 14:03:07, is gone (it was "
+         "deleted or renamed). The entries written to it before are not in the file now under its name; the next "
+         "entries go into a new file.\n\nFile: " + todaysFile()
              + "\n\nIn a folder that other users may write to, someone else can delete or rename your files, unless "
                "the folder has the sticky bit (chmod +t).",
          alone},
@@ -285,8 +285,8 @@ TEST_F(SharedFolderJournalTest, TodaysFileGoneOrReplacedWhileTheProgramRunsIsTol
              ASSERT_EQ(::chmod(QFile::encodeName(todaysFile()).constData(), 0600), 0);
          },
          "ERROR: CDataIntegrityJournal: " + todaysFile()
-             + " is another file than the one this program wrote since the entry of 14:03:07: the entries written "
-               "to it before are not in the file now under its name",
+             + ", into which this program wrote an entry at 14:03:07, was replaced by another file: the entries "
+               "written to it before are not in the file now under its name",
          QString(), first.left(first.size() - closing.size()) + later},
     };
     LogCapture capture(log);

@@ -164,6 +164,11 @@ JournalShape journalShape(const QByteArray& file)
                                           QRegularExpression::DotMatchesEverythingOption);
     JournalShape shape;
     const QByteArray closing = "</body></html>";
+    // A file made and stopped before its first byte holds nothing torn.
+    if (file.isEmpty()) {
+        shape.whole = true;
+        return shape;
+    }
     if (!file.startsWith("<html><head>") || !file.contains("<h3>Data Integrity Log from ")) {
         shape.fault = "no head block";
         return shape;

@@ -278,13 +278,8 @@ void CDataIntegrityJournal::checkFileOfAnEarlierStart(const QString& todaysPath)
     removeLeftoverTemporaries(folder, name);
     bool fresh = false;
     QString reason;
-    if (file.size() > 0 && !makeWhole(file, folder, name, path, fresh, reason)) {
+    if (file.size() > 0 && !makeWhole(file, folder, name, path, fresh, reason))
         notChecked(reason);
-        return;
-    }
-    // Nothing of it was whole: an empty file of an earlier day would only stand in the way.
-    if (fresh && file.size() == 0)
-        removeMadeFile(file, folder, name);
 }
 
 bool CDataIntegrityJournal::makeWhole(QFile& file, const GuardedSaveFile::Folder& folder, const QByteArray& name,

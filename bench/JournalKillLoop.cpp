@@ -1,12 +1,17 @@
 // Kills a writer of journal entries and log lines with SIGKILL at random moments, over and over, and
 // after every kill looks at the files as the kill left them and again after the next start (which
-// writes one entry and one line). The checks here are written from the file formats, not from the
-// program's own reading of them. Prints the figures; exits 1 when a file stayed torn after a start or
-// an entry the writer had been told was written went missing.
-//   JournalKillLoop                   1000 kills at 0 to 50 ms after the writer starts, seed 1
-//   JournalKillLoop --kills 500 --seed 7 --max-delay-us 30000 --keep
+// writes one entry and one line). Every few kills the next start comes on the next day: the writer was
+// stopped shortly before midnight, and the day's file it left must be made whole by the start of the
+// next day, which writes into a file of its own. The checks here are written from the file formats, not
+// from the program's own reading of them. Prints the figures; exits 1 when a file stayed torn after a
+// start or an entry the writer had been told was written went missing.
+//   JournalKillLoop                   1000 kills at 0 to 50 ms after the writer starts, seed 1, a change
+//                                     of day after every 4th kill on average
+//   JournalKillLoop --kills 500 --seed 7 --max-delay-us 30000 --day-every 3 --keep
 #include "platform/Clock.h"
 #include "platform/PlatformServices.h"
+#include "platform/RegKey.h"
+#include "platform/RegistryDatabase.h"
 #include "records/CConfiguration.h"
 #include "records/CDataIntegrityJournal.h"
 #include "records/CLogFile.h"
@@ -14,6 +19,7 @@
 #include "records/CSequence.h"
 
 #include <QByteArray>
+#include <QDate>
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
@@ -30,30 +36,47 @@
 
 namespace {
 
-// Everything one start of the program needs, in one folder that outlives the starts.
+// The first day of the run; day N of the driver is this date plus N days.
+const QDate firstDay(2026, 6, 15);
+
+// Everything one start of the program needs, in one folder that outlives the starts: the settings (the
+// registry database, with the settings key a Save made) keep the journal file written last.
 struct Start {
-    static PlatformServices servicesUnder(const QString& root, Clock* clock)
+    static PlatformServices servicesUnder(const QString& root, Clock* clock, RegistryDatabase* registry)
     {
         PlatformServices services;
         services.clock = clock;
+        services.registry = registry;
         services.paths = PlatformPaths::under(root);
         services.locale = UserLocale::named("en_US");
         return services;
     }
-    explicit Start(const QString& root) : services(servicesUnder(root, &clock))
+    // A start on the driver's day, at the second of that day.
+    Start(const QString& root, int day, int second)
+        : registry(PlatformPaths::under(root).registryFile), services(servicesUnder(root, &clock, &registry))
     {
-        clock.setLocal(2026, 6, 15, 12, 0, 0);
+        const QDate date = firstDay.addDays(day);
+        clock.setLocal(date.year(), date.month(), date.day(), second / 3600, second / 60 % 60, second % 60);
+        RegKey key(&registry);
+        key.Create(HKEY_CURRENT_USER, configuration.InstrumentKeyPath);
         configuration.KeepJournal = true;
         configuration.JournalPath = root + "/journal";
         QDir().mkpath(configuration.JournalPath);
         log.open();
     }
     ManualClock clock;
+    RegistryDatabase registry;
     const PlatformServices services;
     CConfiguration configuration {services, log};
     CLogFile log {services, configuration};
     CDataIntegrityJournal journal {services, configuration, log};
 };
+
+// The writer starts two minutes before midnight (an entry a second), so that a kill leaves the day's file just before the day
+// ends; a start on the same day comes half a minute before midnight, one on the next day just after it.
+constexpr int writerSecond = 86400 - 120;
+constexpr int sameDayStartSecond = 86400 - 30;
+constexpr int nextDayStartSecond = 1;
 
 // Entry n: a line, several lines, a method table of a few KiB or a sequence table, by turns, so that
 // writes cross the file system's pages often.
@@ -97,12 +120,12 @@ void writeEntry(CDataIntegrityJournal& journal, int n)
 
 // The writer: entries from `first` on, each followed by its number on the pipe once the call returned,
 // and log lines between them; until it is killed.
-[[noreturn]] void writeUntilKilled(const QString& root, int first, int confirmations)
+[[noreturn]] void writeUntilKilled(const QString& root, int day, int first, int confirmations)
 {
-    Start start(root);
+    Start start(root, day, writerSecond);
     const QString longText(3000, QChar('L'));
     for (int n = first;; ++n) {
-        start.clock.advanceMilliseconds(1500);
+        start.clock.advanceMilliseconds(1000);
         writeEntry(start.journal, n);
         if (::write(confirmations, &n, sizeof n) != sizeof n)
             ::_exit(3);
@@ -141,6 +164,11 @@ JournalShape journalShape(const QByteArray& file)
                                           QRegularExpression::DotMatchesEverythingOption);
     JournalShape shape;
     const QByteArray closing = "</body></html>";
+    // A file made and stopped before its first byte holds nothing torn.
+    if (file.isEmpty()) {
+        shape.whole = true;
+        return shape;
+    }
     if (!file.startsWith("<html><head>") || !file.contains("<h3>Data Integrity Log from ")) {
         shape.fault = "no head block";
         return shape;
@@ -207,6 +235,11 @@ QByteArray readAll(const QString& path)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+QString journalFileOf(const QString& root, int day)
+{
+    return root + "/journal/Vexa_" + firstDay.addDays(day).toString("yyyyMMdd") + ".html";
+}
+
 }
 
 int main(int argc, char** argv)
@@ -214,6 +247,7 @@ int main(int argc, char** argv)
     int kills = 1000;
     unsigned seed = 1;
     long maxDelayUs = 50000;
+    int dayEvery = 4;
     bool keep = false;
     for (int i = 1; i < argc; ++i) {
         if (std::strcmp(argv[i], "--keep") == 0) {
@@ -224,23 +258,28 @@ int main(int argc, char** argv)
             seed = unsigned(std::strtoul(argv[++i], nullptr, 10));
         } else if (i + 1 < argc && std::strcmp(argv[i], "--max-delay-us") == 0) {
             maxDelayUs = std::atol(argv[++i]);
+        } else if (i + 1 < argc && std::strcmp(argv[i], "--day-every") == 0) {
+            dayEvery = std::atoi(argv[++i]);
         } else {
-            std::fprintf(stderr, "usage: %s [--kills N] [--seed S] [--max-delay-us U] [--keep]\n", argv[0]);
+            std::fprintf(stderr, "usage: %s [--kills N] [--seed S] [--max-delay-us U] [--day-every K (0: never)] [--keep]\n",
+                         argv[0]);
             return 2;
         }
     }
     QTemporaryDir dir;
     dir.setAutoRemove(!keep);
     const QString root = dir.path();
-    const QString journalPath = root + "/journal/Vexa_20260615.html";
     const QString logPath = root + "/appdata/KelstromLabs/Vexa.log";
     std::mt19937 random(seed);
     std::uniform_int_distribution<long> delay(0, maxDelayUs);
+    std::uniform_int_distribution<int> dayChange(1, dayEvery > 0 ? dayEvery : 1);
 
+    int day = 0;
     int next = 1;
     int confirmed = 0;
     int journalTornByKill = 0, logTornByKill = 0, journalTornAfterStart = 0, logTornAfterStart = 0, glued = 0;
     int lost = 0, repairs = 0, notices = 0;
+    int dayChanges = 0, tornBeforeDayChange = 0, tornAfterDayChange = 0;
     for (int kill = 1; kill <= kills; ++kill) {
         int pipe[2];
         if (::pipe(pipe) != 0)
@@ -248,7 +287,7 @@ int main(int argc, char** argv)
         const pid_t child = ::fork();
         if (child == 0) {
             ::close(pipe[0]);
-            writeUntilKilled(root, next, pipe[1]);
+            writeUntilKilled(root, day, next, pipe[1]);
         }
         ::close(pipe[1]);
         ::usleep(useconds_t(delay(random)));
@@ -258,38 +297,61 @@ int main(int argc, char** argv)
             confirmed = qMax(confirmed, n);
         ::close(pipe[0]);
 
-        if (!journalShape(readAll(journalPath)).whole && QFile::exists(journalPath))
+        const QString killedDay = journalFileOf(root, day);
+        const bool tornByKill = !journalShape(readAll(killedDay)).whole && QFile::exists(killedDay);
+        if (tornByKill)
             ++journalTornByKill;
         if (!logShape(readAll(logPath)).endsInLineFeed)
             ++logTornByKill;
+        // The driver's clock past midnight: the next start is on the next day.
+        const bool newDay = dayEvery > 0 && dayChange(random) == 1;
+        if (newDay) {
+            ++day;
+            ++dayChanges;
+            if (tornByKill)
+                ++tornBeforeDayChange;
+        }
 
         // The next start: one entry and one line, then the files as they must be.
         {
-            Start start(root);
+            Start start(root, day, newDay ? nextDayStartSecond : sameDayStartSecond);
             int warnings = 0;
             start.log.addLineObserver([&](const QString& line) {
                 if (line.startsWith("WARNING: CDataIntegrityJournal:"))
                     ++warnings;
             });
-            start.clock.advanceMilliseconds(1000);
             start.journal.JournalWriteLine(QString("start %1").arg(kill));
             start.log.Log(QString("start %1").arg(kill));
             repairs += warnings;
             if (!start.journal.takeFailureNotice().isEmpty())
                 ++notices;
         }
-        const JournalShape shape = journalShape(readAll(journalPath));
-        const LogShape log = logShape(readAll(logPath));
-        if (!shape.whole) {
-            ++journalTornAfterStart;
-            std::fprintf(stderr, "kill %d: the journal is torn after the start: %s\n", kill, qPrintable(shape.fault));
+        if (newDay && tornByKill && !journalShape(readAll(killedDay)).whole) {
+            ++tornAfterDayChange;
+            std::fprintf(stderr, "kill %d: the day's file %s is still torn after the next day's start\n", kill,
+                         qPrintable(killedDay));
         }
+        // Every day's file whole, and every entry the writer was told was written there, in order, with
+        // none twice, the days' files read in the order of their dates.
+        QStringList headings;
+        for (int d = 0; d <= day; ++d) {
+            const QString path = journalFileOf(root, d);
+            if (!QFile::exists(path))
+                continue;
+            const JournalShape shape = journalShape(readAll(path));
+            if (!shape.whole) {
+                ++journalTornAfterStart;
+                std::fprintf(stderr, "kill %d: %s is torn after the start: %s\n", kill, qPrintable(path),
+                             qPrintable(shape.fault));
+            }
+            headings += shape.headings;
+        }
+        const LogShape log = logShape(readAll(logPath));
         if (!log.endsInLineFeed)
             ++logTornAfterStart;
         glued += log.gluedLines;
-        // Every entry the writer was told was written is there, in order, with none twice.
         int expected = 1;
-        for (const QString& heading : shape.headings) {
+        for (const QString& heading : headings) {
             if (heading.startsWith("start "))
                 continue;
             const int n = heading.mid(6).toInt();
@@ -301,16 +363,22 @@ int main(int argc, char** argv)
         }
         if (expected - 1 < confirmed) {
             ++lost;
-            std::fprintf(stderr, "kill %d: entries up to %d confirmed, %d in the file\n", kill, confirmed, expected - 1);
+            std::fprintf(stderr, "kill %d: entries up to %d confirmed, %d in the files\n", kill, confirmed, expected - 1);
         }
         next = expected;
         confirmed = expected - 1;
     }
     const LogShape finalLog = logShape(readAll(logPath));
+    qint64 journalBytes = 0;
+    for (int d = 0; d <= day; ++d)
+        journalBytes += QFile(journalFileOf(root, d)).size();
     std::printf("kills: %d (random moments of 0 to %ld us, seed %u)\n", kills, maxDelayUs, seed);
-    std::printf("entries written: %d; journal size %lld bytes; log size %lld bytes\n", next - 1,
-                qlonglong(QFile(journalPath).size()), qlonglong(QFile(logPath).size()));
+    std::printf("entries written: %d in %d days' files; journal %lld bytes; today's log %lld bytes\n", next - 1,
+                day + 1, qlonglong(journalBytes), qlonglong(QFile(logPath).size()));
     std::printf("left torn by the kill: journal %d, log %d\n", journalTornByKill, logTornByKill);
+    std::printf("changes of day between a kill and the next start: %d; the day's file torn by that kill: %d, "
+                "still torn after the next day's start: %d\n",
+                dayChanges, tornBeforeDayChange, tornAfterDayChange);
     std::printf("repaired at the next start: journal %d (WARNING lines), log %d (torn lines ended)\n", repairs,
                 finalLog.endedTornLines);
     std::printf("torn after the next start: journal %d, log %d; glued log lines %d; confirmed entries lost %d; "
@@ -318,5 +386,5 @@ int main(int argc, char** argv)
                 journalTornAfterStart, logTornAfterStart, glued, lost, notices);
     if (keep)
         std::printf("files kept in %s\n", qPrintable(root));
-    return journalTornAfterStart + logTornAfterStart + glued + lost + notices == 0 ? 0 : 1;
+    return journalTornAfterStart + logTornAfterStart + glued + lost + notices + tornAfterDayChange == 0 ? 0 : 1;
 }

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Two operators of one lab group and one shared, group-writable journal folder, played with two users
 # of their own (made here, removed at the end) through setpriv: what stands under a day's file name is
-# used only when it is the operator's own regular file that nobody else can write, and every entry that
+# used only when it is the operator's own regular file that nobody else can write and that has no second
+# name; the journal folder is reached through the operator's own links only; and every entry that
 # cannot be written is told with its file and reason. Run as root, by hand:
 #   bash bench/shared-journal.sh [build folder]        (default: build)
 set -euo pipefail
@@ -111,11 +112,44 @@ expect "an own file the group can write is refused" 1 "Reason: other users can w
   "$first" "$shared" "open"
 
 # 7. A folder the operator cannot make.
-expect "a folder that cannot be made" 1 "Reason: the folder $root/not-theirs/journal does not exist, and it could not be made" \
+expect "a folder that cannot be made" 1 \
+  "Reason: The folder $root/not-theirs does not exist, and it could not be made: Permission denied" \
   "$first" "$root/not-theirs/journal"
 
 # 8. The first operator goes on writing into their own file.
 expect "the first operator writes on" 0 "written" "$first" "$shared"
+
+# 9. Where the first operator's journal folder is to be, the other user has put a link to a folder of
+#    their own that everybody may write: the entry does not go there, nor does a folder below the link.
+open="$root/open-$second"
+install -d -o "$second" -g "$group" -m 0777 "$open"
+as "$second" ln -s "$open" "$shared/$first-journal"
+expect "the other user's link as the journal folder is not followed" 1 \
+  "Reason: $shared/$first-journal is a symbolic link that belongs to another user ($second)" \
+  "$first" "$shared/$first-journal"
+expect "nor the same link above the journal folder" 1 \
+  "Reason: $shared/$first-journal is a symbolic link that belongs to another user ($second)" \
+  "$first" "$shared/$first-journal/below"
+if [ -z "$(ls -A "$open")" ]; then echo "PASS  nothing went into the other user's folder"; else
+  echo "FAIL  the other user's folder holds: $(ls -A "$open")"; failures=$((failures + 1)); fi
+
+# 10. A link of the first operator's own to a folder of theirs is followed.
+as "$first" mkdir -m 0700 "$root/home-$first/journal"
+as "$first" ln -s "$root/home-$first/journal" "$shared/$first-own-link"
+expect "the operator's own link to a folder is followed" 0 "written" "$first" "$shared/$first-own-link"
+if [ -f "$root/home-$first/journal/Vexa_$day.html" ]; then echo "PASS  the entry is in the link's folder"; else
+  echo "FAIL  no file in the link's folder"; failures=$((failures + 1)); fi
+
+# 11. A second name (hard link) of an empty private file of the first operator's under a day's name, as
+#     another user can make it where the kernel's protected-hardlinks rule is off (root plays that here).
+empty="$root/home-$first/empty.txt"
+as "$first" sh -c "umask 077; : > '$empty'"
+ln "$empty" "$shared/Vexa_hl_$day.html"
+expect "a second name of the operator's own file is refused" 1 \
+  "Reason: it has 2 names (hard links), so it may be another file of yours under a second name" \
+  "$first" "$shared" "hl"
+if [ ! -s "$empty" ]; then echo "PASS  the private file is still empty"; else
+  echo "FAIL  the private file was written"; failures=$((failures + 1)); fi
 
 echo
 if [ "$failures" = 0 ]; then echo "all passed"; else echo "$failures failed"; fi

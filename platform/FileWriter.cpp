@@ -1,4 +1,4 @@
-// Checked writes of the record files.
+// Checked writes of the record files, and the calls by name relative to a folder.
 #include "platform/FileWriter.h"
 
 #include "platform/SystemText.h"
@@ -7,6 +7,7 @@
 #include <QFileDevice>
 
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,9 +24,10 @@ bool FileWriter::sync(QFileDevice& file, QString& reason)
     return false;
 }
 
-bool FileWriter::syncFolder(const QString& folder, QString& reason)
+bool FileWriter::syncFolder(int folder, QString& reason)
 {
-    const int descriptor = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    // A descriptor opened only to walk a path (O_PATH) cannot be flushed: the folder is opened for it.
+    const int descriptor = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0) {
         reason = systemReason(errno);
         return false;
@@ -35,6 +37,26 @@ bool FileWriter::syncFolder(const QString& folder, QString& reason)
         reason = systemReason(errno);
     ::close(descriptor);
     return synced;
+}
+
+int FileWriter::openFile(int folder, const QByteArray& name, int flags, mode_t mode)
+{
+    return ::openat(folder, name.constData(), flags, mode);
+}
+
+int FileWriter::makeFolder(int folder, const QByteArray& name, mode_t mode)
+{
+    return ::mkdirat(folder, name.constData(), mode);
+}
+
+int FileWriter::rename(int folder, const QByteArray& from, const QByteArray& to, unsigned flags)
+{
+    return ::renameat2(folder, from.constData(), folder, to.constData(), flags);
+}
+
+int FileWriter::status(int descriptor, struct stat& info)
+{
+    return ::fstat(descriptor, &info);
 }
 
 bool FileWriter::append(QFileDevice& file, QByteArrayView bytes, QString& reason)

@@ -1,10 +1,17 @@
-// Writing the program's record files (the log, the journal) with every write checked: how many bytes
-// reached the file and, when not all did, the system's reason. Tests hand in a writer that runs out of
-// room part-way, as a full disk does, or one that records when the bytes were flushed to the disk.
+// The file-system calls through which the program writes its record files (the log, the journal) and
+// the files of the guarded save: every write checked (how many bytes reached the file and, when not all
+// did, the system's reason), the flushes to the disk, and the few calls that make, rename and look at
+// files by name relative to a folder's descriptor. Tests hand in a writer that runs out of room part-way,
+// as a full disk does, one that records the calls in their order, or one that plays a co-user who acts
+// between two of the program's calls.
 #pragma once
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
+
+#include <sys/stat.h>
+#include <sys/types.h>
 
 class QFileDevice;
 
@@ -18,8 +25,18 @@ public:
     // Flushes what was written to the file down to the disk, so that it survives a power cut. False
     // with the system's reason when the disk did not take it.
     virtual bool sync(QFileDevice& file, QString& reason);
-    // Flushes a folder's entries to the disk, so that a file made in it is still there after a power cut.
-    virtual bool syncFolder(const QString& folder, QString& reason);
+    // Flushes a folder's entries to the disk (any descriptor of the folder, O_PATH too), so that a file
+    // made, renamed or removed in it stays so after a power cut.
+    virtual bool syncFolder(int folder, QString& reason);
+    // openat(2) of `name` in the folder with these flags and, for a new file, this mode: the descriptor,
+    // or -1 with errno set.
+    virtual int openFile(int folder, const QByteArray& name, int flags, mode_t mode);
+    // mkdirat(2): 0, or -1 with errno set.
+    virtual int makeFolder(int folder, const QByteArray& name, mode_t mode);
+    // renameat2(2) within one folder, with its flags (0 or RENAME_EXCHANGE): 0, or -1 with errno set.
+    virtual int rename(int folder, const QByteArray& from, const QByteArray& to, unsigned flags);
+    // fstat(2) of an open file: 0, or -1 with errno set.
+    virtual int status(int descriptor, struct stat& info);
 
     // Appends the bytes at the end of the file (where its position must stand, as it always does in a
     // file opened for appending) whole or not at all: a write that falls short is cut back to the old

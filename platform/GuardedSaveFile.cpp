@@ -1,23 +1,28 @@
 // The guarded save: the walk of the path, the temporary and the rename, all relative to descriptors.
 #include "platform/GuardedSaveFile.h"
 
+#include "platform/FileWriter.h"
 #include "platform/SystemText.h"
 
 #include <QDir>
-#include <QFile>
 #include <QRandomGenerator>
 #include <QStringList>
 
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <deque>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 // As many links as the kernel follows in one path.
 constexpr int maxLinks = 40;
+// The temporary is the target's name, a dot and six letters or digits.
+constexpr int suffixLength = 6;
+constexpr qsizetype temporaryStemLength = NAME_MAX - 1 - suffixLength;
 
 // The names of a path, without the empty ones that doubled or trailing slashes leave.
 std::deque<QByteArray> namesOf(const QByteArray& path)
@@ -52,18 +57,264 @@ mode_t currentUmask()
     return 022;
 }
 
+bool isSuffixLetter(char c)
+{
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
 QByteArray randomSuffix()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    QByteArray suffix(6, '\0');
+    QByteArray suffix(suffixLength, '\0');
     for (char& c : suffix)
         c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
     return suffix;
 }
+
+// The walk of a path as the kernel would make it, one name at a time from a descriptor of the folder
+// reached so far, so that nothing can be swapped in between the look and the step. Every name is
+// opened as itself (O_PATH | O_NOFOLLOW): a link is read, its owner checked, and its text walked in its
+// place.
+class Walk {
+public:
+    enum class Ending {
+        Folder, // every name is a folder
+        File,   // the last name is a file, which may not exist yet
+    };
+
+    Walk(FileWriter& writer, const QString& requested) : writer(writer), requested(requested) {}
+    ~Walk()
+    {
+        if (folder >= 0)
+            ::close(folder);
+    }
+    Walk(const Walk&) = delete;
+    Walk& operator=(const Walk&) = delete;
+
+    // Walks the absolute path. With Ending::File, `fileName` is the file's name in the folder reached,
+    // `fileExists` whether a file stands there and `fileInfo` what it is.
+    bool run(const QByteArray& path, Ending ending, GuardedSaveFile::MissingFolders missing,
+             QByteArray* fileName = nullptr, bool* fileExists = nullptr, struct stat* fileInfo = nullptr)
+    {
+        folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (folder < 0)
+            return failWithErrno("The root folder cannot be reached");
+        std::deque<QByteArray> rest = namesOf(path);
+        const uid_t operatorUid = geteuid();
+        int links = 0;
+        int made = 0;
+        while (!rest.empty()) {
+            const QByteArray part = rest.front();
+            rest.pop_front();
+            const bool last = rest.empty();
+            const bool file = last && ending == Ending::File;
+            const QString shown = joined(folders + QStringList {QFile::decodeName(part)});
+            if (part == "." || part == "..") {
+                if (file)
+                    return fail(shown + " is a folder");
+                if (part == ".." && !up())
+                    return false;
+                continue;
+            }
+            const int node = ::openat(folder, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
+            if (node < 0) {
+                if (errno == ENOENT && file) {
+                    *fileName = part;
+                    *fileExists = false;
+                    return true; // a new file
+                }
+                if (errno == ENOENT && missing == GuardedSaveFile::MissingFolders::Made && made < maxLinks) {
+                    if (!make(part, shown))
+                        return false;
+                    ++made;
+                    rest.push_front(part); // looked at again: made here, or by someone else meanwhile
+                    continue;
+                }
+                if (errno == ENOENT)
+                    return fail("The folder " + shown + " does not exist");
+                return failWithErrno(shown + " cannot be reached");
+            }
+            struct stat info {};
+            if (::fstat(node, &info) != 0) {
+                const int e = errno;
+                ::close(node);
+                errno = e;
+                return failWithErrno(shown + " cannot be reached");
+            }
+            if (S_ISLNK(info.st_mode)) {
+                if (!follow(node, info.st_uid, operatorUid, shown, file, rest, links))
+                    return false;
+                continue;
+            }
+            if (S_ISDIR(info.st_mode) && !file) {
+                ::close(folder);
+                folder = node;
+                folders << QFile::decodeName(part);
+                continue;
+            }
+            ::close(node);
+            if (S_ISDIR(info.st_mode))
+                return fail(shown + " is a folder");
+            if (!file)
+                return fail(shown + " is not a folder");
+            if (!S_ISREG(info.st_mode))
+                return fail(shown + " is not a regular file");
+            *fileName = part;
+            *fileExists = true;
+            *fileInfo = info;
+            return true;
+        }
+        if (ending == Ending::File)
+            return fail(requested + " is a folder");
+        return true;
+    }
+
+    // The folder reached, handed over.
+    int takeFolder() { return std::exchange(folder, -1); }
+    QString folderPath() const { return joined(folders); }
+
+    QString error;
+    bool linkRefused = false;
+
+private:
+    bool fail(const QString& reason)
+    {
+        error = reason;
+        return false;
+    }
+    bool failWithErrno(const QString& what)
+    {
+        const int e = errno;
+        return fail(what + ": " + systemReason(e));
+    }
+    bool up()
+    {
+        const int above = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (above < 0)
+            return failWithErrno("The folder above " + joined(folders) + " cannot be reached");
+        ::close(folder);
+        folder = above;
+        if (!folders.isEmpty())
+            folders.removeLast();
+        return true;
+    }
+    // A missing folder made private; its name is flushed to the disk in the folder it was made in, so
+    // that what goes into it later cannot outlive it in a power cut.
+    bool make(const QByteArray& part, const QString& shown)
+    {
+        if (writer.makeFolder(folder, part, S_IRWXU) != 0 && errno != EEXIST)
+            return failWithErrno("The folder " + shown + " does not exist, and it could not be made");
+        QString reason;
+        if (!writer.syncFolder(folder, reason))
+            return fail("The folder " + shown + " was made, but " + joined(folders)
+                        + " could not be written to the disk: " + reason);
+        return true;
+    }
+    bool follow(int node, uid_t owner, uid_t operatorUid, const QString& shown, bool file, std::deque<QByteArray>& rest,
+                int& links)
+    {
+        if (!GuardedSaveFile::followsLinkOf(owner, operatorUid)) {
+            ::close(node);
+            linkRefused = true;
+            return fail(GuardedSaveFile::refusedLinkText(shown, owner));
+        }
+        if (++links > maxLinks) {
+            ::close(node);
+            return fail(requested + " leads through too many symbolic links");
+        }
+        // The text of the very link whose owner was just checked.
+        QByteArray text(PATH_MAX, '\0');
+        const ssize_t length = ::readlinkat(node, "", text.data(), size_t(text.size()));
+        const int e = errno;
+        ::close(node);
+        if (length < 0 || length >= text.size()) {
+            errno = length < 0 ? e : ENAMETOOLONG;
+            return failWithErrno("The symbolic link " + shown + " cannot be read");
+        }
+        text.truncate(length);
+        std::deque<QByteArray> target = namesOf(text);
+        if (file && (text.endsWith('/') || target.empty()))
+            return fail(shown + " leads to a folder");
+        if (text.startsWith('/')) {
+            const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            if (root < 0)
+                return failWithErrno("The root folder cannot be reached");
+            ::close(folder);
+            folder = root;
+            folders.clear();
+        }
+        rest.insert(rest.begin(), target.begin(), target.end());
+        return true;
+    }
+
+    FileWriter& writer;
+    QString requested;
+    int folder = -1;
+    QStringList folders;
+};
+
+QByteArray absolute(const QString& path)
+{
+    QByteArray bytes = QFile::encodeName(path);
+    if (!bytes.isEmpty() && !bytes.startsWith('/'))
+        bytes = QFile::encodeName(QDir::currentPath()) + '/' + bytes;
+    return bytes;
+}
 }
 
-GuardedSaveFile::GuardedSaveFile(const QString& path, Permissions permissions)
-    : requested(path), permissions(permissions)
+GuardedSaveFile::Folder::~Folder()
+{
+    if (descriptor >= 0)
+        ::close(descriptor);
+}
+
+GuardedSaveFile::Folder::Folder(Folder&& other) noexcept
+    : descriptor(std::exchange(other.descriptor, -1)), path(std::move(other.path)), error(std::move(other.error)),
+      linkRefused(other.linkRefused)
+{
+}
+
+GuardedSaveFile::Folder& GuardedSaveFile::Folder::operator=(Folder&& other) noexcept
+{
+    if (this != &other) {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        descriptor = std::exchange(other.descriptor, -1);
+        path = std::move(other.path);
+        error = std::move(other.error);
+        linkRefused = other.linkRefused;
+    }
+    return *this;
+}
+
+GuardedSaveFile::Folder GuardedSaveFile::reachFolder(const QString& path, MissingFolders missing, FileWriter* writer)
+{
+    Folder reached;
+    if (path.isEmpty()) {
+        reached.error = "No folder was given";
+        return reached;
+    }
+    Walk walk(fileWriterOr(writer), path);
+    if (walk.run(absolute(path), Walk::Ending::Folder, missing)) {
+        reached.descriptor = walk.takeFolder();
+        reached.path = walk.folderPath();
+    } else {
+        reached.error = walk.error;
+        reached.linkRefused = walk.linkRefused;
+    }
+    return reached;
+}
+
+GuardedSaveFile::GuardedSaveFile(const QString& path, Permissions permissions, FileWriter* writer)
+    : requested(path), permissions(permissions), writer(fileWriterOr(writer))
+{
+}
+
+GuardedSaveFile::GuardedSaveFile(const Folder& folder, const QByteArray& name, Permissions permissions,
+                                 FileWriter* writer)
+    : requested((folder.path == "/" ? QString() : folder.path) + "/" + QFile::decodeName(name)),
+      permissions(permissions), writer(fileWriterOr(writer)), givenFolder(folder.descriptor), folderPath(folder.path),
+      name(name)
 {
 }
 
@@ -83,6 +334,17 @@ QString GuardedSaveFile::refusedLinkText(const QString& link, uid_t owner)
     return QString("%1 is a symbolic link that belongs to another user (%2), and a link of another user is "
                    "never followed: it could lead the file onto any file of yours")
         .arg(link, userNameOf(owner));
+}
+
+bool GuardedSaveFile::isTemporaryOf(QByteArrayView entry, QByteArrayView name)
+{
+    const QByteArrayView stem = name.first(qMin(name.size(), temporaryStemLength));
+    if (entry.size() != stem.size() + 1 + suffixLength || !entry.startsWith(stem) || entry[stem.size()] != '.')
+        return false;
+    for (char c : entry.last(suffixLength))
+        if (!isSuffixLetter(c))
+            return false;
+    return true;
 }
 
 QString GuardedSaveFile::targetPath() const
@@ -110,140 +372,75 @@ bool GuardedSaveFile::open()
     refusedLink = false;
     cancel();
     closeDescriptors();
-    if (!resolve()) {
-        closeDescriptors();
-        return false;
-    }
-    if (!createTemporary()) {
+    const bool found = givenFolder >= 0 ? examineNamed() : resolve();
+    if (!found || !createTemporary()) {
         closeDescriptors();
         return false;
     }
     return true;
 }
 
-// Walks the path as the kernel would, one name at a time from a descriptor of the folder reached so
-// far, so that nothing can be swapped in between the look and the step. Every name is opened as itself
-// (O_PATH | O_NOFOLLOW): a link is read, its owner checked, and its text walked in its place.
 bool GuardedSaveFile::resolve()
 {
-    QByteArray path = QFile::encodeName(requested);
+    const QByteArray path = absolute(requested);
     if (path.isEmpty())
         return fail("No file name was given");
-    if (!path.startsWith('/'))
-        path = QFile::encodeName(QDir::currentPath()) + '/' + path;
     if (path.endsWith('/'))
         return fail(requested + " is a folder");
-
-    std::deque<QByteArray> rest = namesOf(path);
-    folder = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (folder < 0)
-        return failWithErrno("The root folder cannot be reached");
-    QStringList folders;
-    const uid_t operatorUid = geteuid();
-    int links = 0;
-    while (!rest.empty()) {
-        const QByteArray part = rest.front();
-        rest.pop_front();
-        const bool last = rest.empty();
-        const QString shown = joined(folders + QStringList {QFile::decodeName(part)});
-        if (part == "." || part == "..") {
-            if (last)
-                return fail(shown + " is a folder");
-            if (part == "..") {
-                const int up = ::openat(folder, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
-                if (up < 0)
-                    return failWithErrno("The folder above " + joined(folders) + " cannot be reached");
-                ::close(folder);
-                folder = up;
-                if (!folders.isEmpty())
-                    folders.removeLast();
-            }
-            continue;
-        }
-        const int node = ::openat(folder, part.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC);
-        if (node < 0) {
-            if (errno == ENOENT && last) {
-                name = part;
-                break; // a new file
-            }
-            if (errno == ENOENT)
-                return fail("The folder " + shown + " does not exist");
-            return failWithErrno(shown + " cannot be reached");
-        }
-        struct stat info {};
-        if (::fstat(node, &info) != 0) {
-            const int e = errno;
-            ::close(node);
-            errno = e;
-            return failWithErrno(shown + " cannot be reached");
-        }
-        if (S_ISLNK(info.st_mode)) {
-            if (!followsLinkOf(info.st_uid, operatorUid)) {
-                ::close(node);
-                refusedLink = true;
-                return fail(refusedLinkText(shown, info.st_uid));
-            }
-            if (++links > maxLinks) {
-                ::close(node);
-                return fail(requested + " leads through too many symbolic links");
-            }
-            // The text of the very link whose owner was just checked.
-            QByteArray text(PATH_MAX, '\0');
-            const ssize_t length = ::readlinkat(node, "", text.data(), size_t(text.size()));
-            const int e = errno;
-            ::close(node);
-            if (length < 0 || length >= text.size()) {
-                errno = length < 0 ? e : ENAMETOOLONG;
-                return failWithErrno("The symbolic link " + shown + " cannot be read");
-            }
-            text.truncate(length);
-            std::deque<QByteArray> target = namesOf(text);
-            if (last && (text.endsWith('/') || target.empty()))
-                return fail(shown + " leads to a folder");
-            if (text.startsWith('/')) {
-                const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
-                if (root < 0)
-                    return failWithErrno("The root folder cannot be reached");
-                ::close(folder);
-                folder = root;
-                folders.clear();
-            }
-            rest.insert(rest.begin(), target.begin(), target.end());
-            continue;
-        }
-        if (S_ISDIR(info.st_mode) && !last) {
-            ::close(folder);
-            folder = node;
-            folders << QFile::decodeName(part);
-            continue;
-        }
-        ::close(node);
-        if (S_ISDIR(info.st_mode))
-            return fail(shown + " is a folder");
-        if (!last)
-            return fail(shown + " is not a folder");
-        if (!S_ISREG(info.st_mode))
-            return fail(shown + " is not a regular file");
-        name = part;
-        replacing = true;
-        replacedMode = info.st_mode & 0777;
+    Walk walk(writer, requested);
+    struct stat info {};
+    if (!walk.run(path, Walk::Ending::File, MissingFolders::Refused, &name, &replacing, &info)) {
+        refusedLink = walk.linkRefused;
+        name.clear();
+        replacing = false;
+        return fail(walk.error);
     }
-    folderPath = joined(folders);
+    folder = walk.takeFolder();
+    folderPath = walk.folderPath();
+    if (replacing)
+        noteReplaced(info);
     return true;
+}
+
+bool GuardedSaveFile::examineNamed()
+{
+    folder = ::fcntl(givenFolder, F_DUPFD_CLOEXEC, 0);
+    if (folder < 0)
+        return failWithErrno("The folder " + folderPath + " cannot be reached");
+    struct stat info {};
+    if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno == ENOENT)
+            return true; // a new file
+        return failWithErrno(requested + " cannot be reached");
+    }
+    if (!S_ISREG(info.st_mode))
+        return fail(requested + " is not a regular file");
+    replacing = true;
+    noteReplaced(info);
+    return true;
+}
+
+void GuardedSaveFile::noteReplaced(const struct stat& info)
+{
+    replacedMode = info.st_mode & 0777;
+    replacedOwner = info.st_uid;
+    replacedDevice = info.st_dev;
+    replacedInode = info.st_ino;
 }
 
 bool GuardedSaveFile::createTemporary()
 {
     // The temporary is "name.XXXXXX", the name shortened when that would be too long for a file name.
-    const QByteArray stem = name.left(NAME_MAX - 7);
+    const QByteArray stem = name.left(temporaryStemLength);
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray candidate = stem + "." + randomSuffix();
         // Made here or not at all (O_EXCL), never through a link, and private until it is complete.
-        fd = ::openat(folder, candidate.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
+        fd = writer.openFile(folder, candidate, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd >= 0) {
             temporaryName = candidate;
             struct stat info {};
-            if (::fstat(fd, &info) != 0) {
+            if (::fstat(fd, &info) != 0 || !stream.open(fd, QIODevice::ReadWrite | QIODevice::Unbuffered,
+                                                        QFileDevice::DontCloseHandle)) {
                 failWithErrno("The new file in " + folderPath + " cannot be examined");
                 cancel();
                 return false;
@@ -264,17 +461,10 @@ qint64 GuardedSaveFile::write(QByteArrayView bytes)
         fail("The file is not open");
         return -1;
     }
-    qint64 written = 0;
-    while (written < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + written, size_t(bytes.size() - written));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0) {
-            failWithErrno("The file could not be written");
-            break;
-        }
-        written += n;
-    }
+    QString reason;
+    const qint64 written = writer.write(stream, bytes, reason);
+    if (written < bytes.size())
+        fail("The file could not be written: " + reason);
     return written;
 }
 
@@ -282,7 +472,10 @@ mode_t GuardedSaveFile::finalMode() const
 {
     if (permissions == Permissions::Private)
         return S_IRUSR | S_IWUSR;
-    return replacing ? replacedMode : mode_t(0666 & ~currentUmask());
+    // Another user's file under the name (in a folder both may write) says nothing about who may read
+    // or write the operator's: its mode, 0666 perhaps, is not taken over.
+    const mode_t allowed = 0666 & ~currentUmask();
+    return replacing && replacedOwner == ::geteuid() ? (replacedMode & allowed) : allowed;
 }
 
 bool GuardedSaveFile::namesThisFile(const QByteArray& entry) const
@@ -292,36 +485,72 @@ bool GuardedSaveFile::namesThisFile(const QByteArray& entry) const
            && info.st_ino == inode;
 }
 
+bool GuardedSaveFile::namesReplacedFile(const QByteArray& entry) const
+{
+    struct stat info {};
+    return replacing && ::fstatat(folder, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0
+           && info.st_dev == replacedDevice && info.st_ino == replacedInode;
+}
+
 bool GuardedSaveFile::commit()
 {
     if (fd < 0)
         return fail("The file is not open");
     error.clear();
+    QString reason;
     bool done = true;
     if (::fchmod(fd, finalMode()) != 0)
         done = failWithErrno("The file's permissions could not be set");
-    else if (::fsync(fd) != 0)
-        done = failWithErrno("The file could not be written to the disk");
+    else if (!writer.sync(stream, reason))
+        done = fail("The file could not be written to the disk: " + reason);
     else if (!namesThisFile(temporaryName))
         done = fail("The new file " + folderPath + "/" + QFile::decodeName(temporaryName)
                     + " was replaced by someone else while it was written");
-    else if (::renameat(folder, temporaryName.constData(), folder, name.constData()) != 0)
-        done = failWithErrno("The file could not be put in place of " + targetPath());
+    else
+        done = putInPlace();
+    stream.close();
     if (!done) {
         cancel();
         return false;
     }
+    ::close(fd);
+    fd = -1;
+    // The new name on the disk too, so that a power cut cannot bring the old file back.
+    if (!writer.syncFolder(folder, reason))
+        return fail("The file was put in place of " + targetPath() + ", but its folder could not be written to the disk: "
+                    + reason);
+    return true;
+}
+
+bool GuardedSaveFile::putInPlace()
+{
+    // Swapped with the old file in one step, the old file is still there, under the temporary's name,
+    // when the check after it finds that the name does not hold the new file.
+    if (writer.rename(folder, temporaryName, name, RENAME_EXCHANGE) == 0) {
+        if (!namesThisFile(name)) {
+            // A co-user swapped the temporary just before: the old file goes back under its name, and
+            // what they put there is left to them under the temporary's.
+            const bool back = writer.rename(folder, temporaryName, name, RENAME_EXCHANGE) == 0;
+            temporaryName.clear();
+            return fail("The new file was replaced by someone else just before it was put in place of " + targetPath()
+                        + (back ? ", which was left as it was" : ", and the file that stood there could not be put back"));
+        }
+        if (namesReplacedFile(temporaryName))
+            ::unlinkat(folder, temporaryName.constData(), 0);
+        temporaryName.clear();
+        return true;
+    }
+    // Nothing at the target any more, or a file system that cannot swap two names: a plain rename.
+    if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return failWithErrno("The file could not be put in place of " + targetPath());
+    if (writer.rename(folder, temporaryName, name, 0) != 0)
+        return failWithErrno("The file could not be put in place of " + targetPath());
     temporaryName.clear();
     // A swap in the moment between the look and the rename put another's object at the target: it goes.
     if (!namesThisFile(name)) {
         ::unlinkat(folder, name.constData(), 0);
-        fail("The new file was replaced by someone else just before it was put in place of " + targetPath());
-        ::close(fd);
-        fd = -1;
-        return false;
+        return fail("The new file was replaced by someone else just before it was put in place of " + targetPath());
     }
-    ::close(fd);
-    fd = -1;
     return true;
 }
 
@@ -329,6 +558,7 @@ void GuardedSaveFile::cancel()
 {
     if (fd < 0)
         return;
+    stream.close();
     if (!temporaryName.isEmpty() && namesThisFile(temporaryName))
         ::unlinkat(folder, temporaryName.constData(), 0);
     temporaryName.clear();
@@ -343,6 +573,11 @@ void GuardedSaveFile::closeDescriptors()
     folder = -1;
     replacing = false;
     replacedMode = 0;
-    name.clear();
-    folderPath.clear();
+    replacedOwner = 0;
+    replacedDevice = 0;
+    replacedInode = 0;
+    if (givenFolder < 0) {
+        name.clear();
+        folderPath.clear();
+    }
 }

@@ -1,23 +1,60 @@
 // Writing a file the operator named, in a folder other users may write too, without being led onto
 // another file: the path is walked one name at a time and a symbolic link is followed only when it is
-// the operator's own; the file is written into a new temporary beside its target, only through the
-// descriptor that created it, and put in place by a rename once it is whole.
+// the operator's own (or root's); the file is written into a new temporary beside its target, only
+// through the descriptor that created it, and put in place by a rename once it is whole, with its inode
+// checked before and after the rename. The same walk reaches a folder the program writes records into.
 #pragma once
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QFile>
 #include <QString>
 
+#include <sys/stat.h>
 #include <sys/types.h>
+
+class FileWriter;
 
 class GuardedSaveFile {
 public:
     enum class Permissions {
         Private,      // 0600 whatever the umask: the operator's own records, such as a copy of the log
-        LikeReplaced, // those of the file it replaces, or 0666 less the umask for a new file
+        LikeReplaced, // those of the operator's own file it replaces, never more than 0666 less the umask;
+                      // 0666 less the umask for a new file or one that is not the operator's
+    };
+    // What the walk to a folder does with a folder on the way that does not exist.
+    enum class MissingFolders {
+        Refused,
+        Made, // made 0700, and the folder it was made in flushed to the disk before the walk goes on
     };
 
-    GuardedSaveFile(const QString& path, Permissions permissions);
+    // A folder the walk reached, held open by its descriptor (O_PATH) for as long as this lives.
+    class Folder {
+    public:
+        Folder() = default;
+        ~Folder();
+        Folder(Folder&& other) noexcept;
+        Folder& operator=(Folder&& other) noexcept;
+        Folder(const Folder&) = delete;
+        Folder& operator=(const Folder&) = delete;
+
+        bool reached() const { return descriptor >= 0; }
+        int descriptor = -1;
+        QString path;             // the folder as the walk reached it, through the operator's own links
+        QString error;            // why it was not reached, without a closing full stop
+        bool linkRefused = false; // a link of another user was the reason
+    };
+    // Walks to the folder as open() walks to the folder of a file. The folder itself may be reached
+    // through a link of the operator's own too; a folder that is not the operator's, such as a group
+    // folder, is gone through as it is.
+    static Folder reachFolder(const QString& path, MissingFolders missing, FileWriter* writer = nullptr);
+
+    // The writer, when given, makes the calls that write, flush, create and rename (tests watch them
+    // there); null: the system's.
+    GuardedSaveFile(const QString& path, Permissions permissions, FileWriter* writer = nullptr);
+    // The file `name` in a folder already reached, which is not walked again. A link at the name is
+    // not followed.
+    GuardedSaveFile(const Folder& folder, const QByteArray& name, Permissions permissions, FileWriter* writer = nullptr);
     // A file that was opened and not committed is removed.
     ~GuardedSaveFile();
     GuardedSaveFile(const GuardedSaveFile&) = delete;
@@ -32,10 +69,13 @@ public:
     // Writes the bytes at the descriptor's position; the number written, fewer with errorString() set
     // when the rest could not be written.
     qint64 write(QByteArrayView bytes);
-    // Gives the file its mode on the descriptor, flushes it to the disk and renames it over the target.
-    // A temporary that is no longer this file (a co-user of the folder swapped it for a link or a file of
-    // their own) is not put in place, and whatever such a swap put at the target is taken away again.
-    // False with errorString(); the temporary is removed then.
+    // Gives the file its mode on the descriptor, flushes it to the disk, checks that the temporary's name
+    // still holds it and puts it in place: the target's old file and the new one change names in one
+    // step, and when the name does not hold the new file after it (a co-user of the folder swapped the
+    // temporary just before), the old file is put back. Where the file system cannot swap two names, a
+    // plain rename puts it in place, and what such a swap put at the target is taken away again. Then
+    // the folder is flushed. False with errorString(); the temporary is removed then, and the target
+    // holds what it held before.
     bool commit();
     // Removes the temporary, when it is still this file.
     void cancel();
@@ -45,34 +85,51 @@ public:
     QString errorString() const { return error; }
     // The file that is replaced, after the operator's own links; the path as given until then.
     QString targetPath() const;
+    // The new file, by its device and inode, from open() on: the file that commit() put in place.
+    dev_t fileDevice() const { return device; }
+    ino_t fileInode() const { return inode; }
 
     // The protected-links rule: a link is followed when it is the operator's own, or root's (a link of
     // the system's, such as /var/run; root needs no link to reach any file). Another user's link is not.
     static bool followsLinkOf(uid_t owner, uid_t operatorUid);
     // Why a link of another user is not followed, naming the link and its owner.
     static QString refusedLinkText(const QString& link, uid_t owner);
+    // Whether a folder entry is a temporary this save makes, or made, beside a file of that name:
+    // "<name>.XXXXXX", the name shortened so that the whole fits a file name.
+    static bool isTemporaryOf(QByteArrayView entry, QByteArrayView name);
 
 private:
     bool resolve();
+    bool examineNamed();
+    // The mode, owner and inode of the file that stands at the target.
+    void noteReplaced(const struct stat& info);
     bool createTemporary();
+    bool putInPlace();
     bool fail(const QString& reason);
     bool failWithErrno(const QString& what);
     // Whether the name in the target's folder is still the file behind the descriptor.
     bool namesThisFile(const QByteArray& name) const;
+    bool namesReplacedFile(const QByteArray& name) const;
     mode_t finalMode() const;
     void closeDescriptors();
 
     QString requested;
     Permissions permissions;
+    FileWriter& writer;
+    int givenFolder = -1;     // the folder of the second constructor, not owned
     QString error;
     bool refusedLink = false;
     int folder = -1;          // the target's folder, held open (O_PATH) from the walk to the rename
     QString folderPath;       // the folder as the walk reached it, for the messages
     QByteArray name;          // the target's name in the folder
-    mode_t replacedMode = 0;  // the permission bits of the file at the target
     bool replacing = false;   // a file stands at the target
+    mode_t replacedMode = 0;  // its permission bits, owner and inode
+    uid_t replacedOwner = 0;
+    dev_t replacedDevice = 0;
+    ino_t replacedInode = 0;
     QByteArray temporaryName; // while the temporary has a name of its own
     int fd = -1;
+    QFile stream;             // the writer's view of the descriptor
     dev_t device = 0;         // the temporary's inode, to know it again by its name
     ino_t inode = 0;
 };

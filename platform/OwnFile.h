@@ -1,17 +1,21 @@
 // Opening a record file in a folder that other users may share: a link in its place is never followed,
 // a missing file is made by this user alone (0600), and an existing one is used only when it is a
-// regular file of this user's that nobody else can write.
+// regular file of this user's that nobody else can write and that has no other name (hard link).
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
+class FileWriter;
 class QFile;
 
 struct OwnFileOpening {
     bool opened = false;
     bool created = false; // the file was made by this opening
+    bool missing = false; // nothing stood under the name, and nothing was made
     QString refusal;      // why the file is not used, in words for the operator (the path is not in it)
 };
 
-// Opens the file unbuffered for reading and writing into `file`, creating it when it is missing.
-OwnFileOpening openOwnFile(const QString& path, QFile& file);
+// Opens `name` in the folder (a descriptor, O_PATH will do) unbuffered for reading and writing into
+// `file`; a missing file is made when `create` is set. The writer makes the call that creates it.
+OwnFileOpening openOwnFile(int folder, const QByteArray& name, QFile& file, FileWriter& writer, bool create = true);

@@ -14,6 +14,7 @@
 #include "Version.h"
 
 #include <cfloat>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -57,6 +58,27 @@ void CConfiguration::SetDefaultJournalPath(QString& path) const
     path = services.paths.desktop;
     if (!path.endsWith('/'))
         path += '/';
+}
+
+QString CConfiguration::lastJournalFile() const
+{
+    RegKey key(services.registry);
+    QString path;
+    // A path of the journal folder and a file name: longer than the texts the dialog keeps.
+    ULONG room = PATH_MAX + 1;
+    if (key.Open(HKEY_CURRENT_USER, InstrumentKeyPath, KEY_READ) != ERROR_SUCCESS
+        || key.QueryStringValue("LastJournalFile", path, &room) != ERROR_SUCCESS)
+        return QString();
+    return path;
+}
+
+bool CConfiguration::storeLastJournalFile(const QString& path) const
+{
+    // Into the settings that Save made: the journal alone never makes the settings key, which would
+    // hide a first start (no settings stored yet) at the next one.
+    RegKey key(services.registry);
+    return key.Open(HKEY_CURRENT_USER, InstrumentKeyPath, KEY_ALL_ACCESS) == ERROR_SUCCESS
+           && key.SetStringValue("LastJournalFile", path) == ERROR_SUCCESS;
 }
 
 void CConfiguration::OnCreate()

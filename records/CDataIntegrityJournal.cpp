@@ -3,7 +3,6 @@
 
 #include "platform/FileWriter.h"
 #include "platform/OwnFile.h"
-#include "platform/PrivateFiles.h"
 #include "platform/SystemText.h"
 #include "records/CConfiguration.h"
 #include "records/CLogFile.h"
@@ -19,6 +18,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +57,23 @@ QString fileNameLabel(const QString& label)
         }
     }
     return name;
+}
+
+// A path in the operator's box: a long one (a label of 199 letters, a deep folder) has no place to
+// break, so its middle gives way to "...", and its end, the day and ".html", stays in sight.
+QString shownPath(const QString& path)
+{
+    constexpr qsizetype most = 96;
+    constexpr qsizetype head = 40;
+    if (path.size() <= most)
+        return path;
+    qsizetype headEnd = head;
+    qsizetype tailStart = path.size() - (most - head - 3);
+    if (path[headEnd - 1].isHighSurrogate())
+        --headEnd;
+    if (path[tailStart].isLowSurrogate())
+        ++tailStart;
+    return path.left(headEnd) + "..." + path.mid(tailStart);
 }
 
 // Rows of the timetables and the sequence table alternate between plain and coloured.
@@ -165,30 +182,40 @@ void CDataIntegrityJournal::JournalWriteEntry(const QByteArrayList& lines, bool 
         return;
     // One reading of the clock, so that an entry just before midnight names one day throughout.
     const LocalDateTime t = services.clock->localTime();
+    const QString folderText = journalFolder();
     const QString path = filePathAt(t);
-    // A missing folder would lose every entry; the open below reports one that cannot be made.
-    const QString folder = journalFolder();
-    if (!QFileInfo::exists(folder))
-        makePrivateFolder(folder);
+    const QByteArray name = QFile::encodeName(JournalFileName(configuration.InstrumentLabel, t));
+    if (!earlierStartChecked) {
+        earlierStartChecked = true;
+        checkFileOfAnEarlierStart(path);
+    }
+    // A missing folder would lose every entry: it is made, and the folder it is made in flushed.
+    const GuardedSaveFile::Folder folder =
+        GuardedSaveFile::reachFolder(folderText, GuardedSaveFile::MissingFolders::Made, &writer());
     QFile file;
-    const OwnFileOpening opening = openOwnFile(path, file);
+    const OwnFileOpening opening = folder.reached() ? openOwnFile(folder.descriptor, name, file, writer())
+                                                    : OwnFileOpening {false, false, false, folder.error};
     if (!opening.opened) {
-        const QString reason = QFileInfo::exists(folder)
-                                   ? opening.refusal
-                                   : "the folder " + folder + " does not exist, and it could not be made";
-        log.Log("Failed to open Journal file, path: " + path + " (" + reason + ")");
-        entryLost(path, reason);
+        log.Log("Failed to open Journal file, path: " + path + " (" + opening.refusal + ")");
+        entryLost(path, opening.refusal);
         return;
     }
+    noticeChangedFile(file, path, opening.created);
 
     QString reason;
     bool fresh = file.size() == 0;
-    if (!fresh && !leftAsWritten(file, path) && !makeWhole(file, path, fresh, reason)) {
-        log.Log("ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be written to " + path + " ("
-                + reason + "); it is lost");
-        entryLost(path, reason);
-        return;
+    if (!fresh && !leftAsWritten(file, path)) {
+        removeLeftoverTemporaries(folder, name);
+        if (!makeWhole(file, folder, name, path, fresh, reason)) {
+            log.Log("ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be written to " + path
+                    + " (" + reason + "); it is lost");
+            entryLost(path, reason);
+            return;
+        }
+        // Made whole, perhaps as a new file: this is the file now, whatever becomes of the entry.
+        noteWritten(file, path);
     }
+    noteFileOfThisEntry(path);
     const QByteArray& separator = table ? tableSeparator : plainSeparator;
     QByteArray entry = JournalFormat::EntryStart.toByteArray() + timeText(t) + JournalFormat::HeadingAfterTime.toByteArray()
                        + lines.first() + JournalFormat::HeadingEnd.toByteArray() + separator;
@@ -196,29 +223,67 @@ void CDataIntegrityJournal::JournalWriteEntry(const QByteArrayList& lines, bool 
         entry += lines[i] + separator;
     entry += closingTags;
 
-    const Written written = fresh && !writeHead(file, path, t, reason) ? Written::No : writeEntry(file, entry, reason);
+    const Written written = fresh && !writeHead(file, folder, t, reason) ? Written::No : writeEntry(file, entry, reason);
     switch (written) {
     case Written::Yes:
         noteWritten(file, path);
         failureTold = false;
         return;
     case Written::NotFlushed:
+        // The bytes are in the file: only the disk's word that they will survive a power cut is missing.
+        noteWritten(file, path);
         log.Log("ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry written to " + path
                 + " could not be flushed to the disk (" + reason + "); a power cut may lose it");
-        entryLost(path, "the disk did not take the entry (" + reason + "), so a power cut may lose it");
+        entryLost(path, reason, Written::NotFlushed);
         return;
     case Written::No:
         break;
     }
     // An audit record holds whole entries only: the file is as it was before this one, which is lost.
     if (opening.created)
-        removeMadeFile(file, path);
+        removeMadeFile(file, folder, name);
     log.Log("ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be written to " + path + " ("
             + reason + "); it is lost, and the file is kept as it was before it");
     entryLost(path, reason);
 }
 
-bool CDataIntegrityJournal::makeWhole(QFile& file, const QString& path, bool& fresh, QString& reason)
+void CDataIntegrityJournal::checkFileOfAnEarlierStart(const QString& todaysPath)
+{
+    storedLastFile = configuration.lastJournalFile();
+    const QString path = storedLastFile;
+    if (path.isEmpty() || path == todaysPath)
+        return;
+    const QFileInfo info(path);
+    const QByteArray name = QFile::encodeName(info.fileName());
+    auto notChecked = [&](const QString& reason) {
+        log.Log("WARNING: CDataIntegrityJournal: " + path
+                + ", the journal file written last, could not be checked for a write that stopped part-way (" + reason
+                + ")");
+    };
+    const GuardedSaveFile::Folder folder =
+        GuardedSaveFile::reachFolder(info.path(), GuardedSaveFile::MissingFolders::Refused, &writer());
+    if (!folder.reached()) {
+        // Moved away with its folder since: nothing is left to mend.
+        if (QFileInfo::exists(info.path()))
+            notChecked(folder.error);
+        return;
+    }
+    QFile file;
+    const OwnFileOpening opening = openOwnFile(folder.descriptor, name, file, writer(), false);
+    if (!opening.opened) {
+        if (!opening.missing)
+            notChecked(opening.refusal);
+        return;
+    }
+    removeLeftoverTemporaries(folder, name);
+    bool fresh = false;
+    QString reason;
+    if (file.size() > 0 && !makeWhole(file, folder, name, path, fresh, reason))
+        notChecked(reason);
+}
+
+bool CDataIntegrityJournal::makeWhole(QFile& file, const GuardedSaveFile::Folder& folder, const QByteArray& name,
+                                      const QString& path, bool& fresh, QString& reason)
 {
     const qint64 size = file.size();
     QByteArray bytes;
@@ -236,7 +301,7 @@ bool CDataIntegrityJournal::makeWhole(QFile& file, const QString& path, bool& fr
         reason = "it does not begin with the head block of a journal, so it is no journal file; it is kept as it is";
         return false;
     case JournalFileCheck::TornHead:
-        if (!file.resize(0) || !fileWriterOr(services.fileWriter).sync(file, reason)) {
+        if (!file.resize(0) || !writer().sync(file, reason)) {
             reason = "it stops inside its head block and could not be emptied: "
                      + (reason.isEmpty() ? file.errorString() : reason);
             return false;
@@ -252,7 +317,7 @@ bool CDataIntegrityJournal::makeWhole(QFile& file, const QString& path, bool& fr
         break;
     }
     const bool repaired = check.wholeFromStart() ? closeAt(file, check.wholeEnd(), reason)
-                                                 : replaceWith(file, path, check.wholeBytes(bytes), reason);
+                                                 : replaceWith(file, folder, name, check.wholeBytes(bytes), reason);
     if (!repaired) {
         reason = "a write that stopped part-way left it torn, and it could not be made whole: " + reason;
         return false;
@@ -267,10 +332,9 @@ bool CDataIntegrityJournal::makeWhole(QFile& file, const QString& path, bool& fr
 
 bool CDataIntegrityJournal::closeAt(QFile& file, qint64 end, QString& reason)
 {
-    FileWriter& writer = fileWriterOr(services.fileWriter);
     // The closing tags go over the torn bytes, which takes no room on a full disk; what is left of the
     // torn piece after them goes with the cut.
-    if (!file.seek(end) || writer.write(file, closingTags, reason) != closingTags.size()) {
+    if (!file.seek(end) || writer().write(file, closingTags, reason) != closingTags.size()) {
         if (reason.isEmpty())
             reason = file.errorString();
         return false;
@@ -280,63 +344,84 @@ bool CDataIntegrityJournal::closeAt(QFile& file, qint64 end, QString& reason)
         reason = file.errorString();
         return false;
     }
-    return writer.sync(file, reason);
+    return writer().sync(file, reason);
 }
 
-bool CDataIntegrityJournal::replaceWith(QFile& file, const QString& path, const QByteArray& whole, QString& reason)
+bool CDataIntegrityJournal::replaceWith(QFile& file, const GuardedSaveFile::Folder& folder, const QByteArray& name,
+                                        const QByteArray& whole, QString& reason)
 {
     // Torn pieces between whole entries (left by earlier versions that wrote on after a torn entry)
-    // cannot be cut off the end: the whole parts go into a new file that takes the old one's place in
-    // one rename, so that a stop meanwhile leaves one of the two files under the name, each repairable.
-    FileWriter& writer = fileWriterOr(services.fileWriter);
-    const QFileInfo info(path);
-    const QString folder = info.absolutePath();
-    QByteArray temporary = QFile::encodeName(folder + "/." + info.fileName() + ".XXXXXX");
-    const int descriptor = ::mkostemp(temporary.data(), O_CLOEXEC);
-    if (descriptor < 0) {
-        reason = systemReason(errno);
-        return false;
-    }
-    QFile replacement;
-    bool done = replacement.open(descriptor, QIODevice::ReadWrite | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
-    if (!done) {
+    // cannot be cut off the end: the whole parts go into a new file beside it, flushed, which takes the
+    // old one's place in one rename, the folder flushed after it; a stop meanwhile leaves one of the two
+    // files under the name, each repairable. In a folder others may write, the new file is the
+    // operator's alone, and it is checked by its inode before and after the rename.
+    GuardedSaveFile replacement(folder, name, GuardedSaveFile::Permissions::Private, &writer());
+    if (!replacement.open() || replacement.write(whole) != whole.size() || !replacement.commit()) {
         reason = replacement.errorString();
-        ::close(descriptor);
-    }
-    done = done && writer.append(replacement, whole, reason) && writer.sync(replacement, reason);
-    if (done && ::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
-        reason = systemReason(errno);
-        done = false;
-    }
-    replacement.close();
-    if (!done) {
-        ::unlink(temporary.constData());
         return false;
     }
-    QString ignored;
-    writer.syncFolder(folder, ignored);
     file.close();
-    const OwnFileOpening opening = openOwnFile(path, file);
-    if (!opening.opened)
+    const OwnFileOpening opening = openOwnFile(folder.descriptor, name, file, writer(), false);
+    struct stat info {};
+    if (!opening.opened) {
         reason = opening.refusal;
-    return opening.opened;
+        return false;
+    }
+    if (writer().status(file.handle(), info) != 0 || info.st_dev != replacement.fileDevice()
+        || info.st_ino != replacement.fileInode()) {
+        reason = "the file was replaced by someone else right after it was made whole";
+        file.close();
+        return false;
+    }
+    return true;
 }
 
-bool CDataIntegrityJournal::writeHead(QFile& file, const QString& path, const LocalDateTime& t, QString& reason)
+void CDataIntegrityJournal::removeLeftoverTemporaries(const GuardedSaveFile::Folder& folder, const QByteArray& name)
+{
+    const int listing = ::openat(folder.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0)
+            ::close(listing);
+        return;
+    }
+    QByteArrayList leftovers;
+    while (const dirent* entry = ::readdir(entries)) {
+        const QByteArrayView entryName(entry->d_name);
+        // The guarded save's "name.XXXXXX", and the hidden ".name.XXXXXX" of earlier versions.
+        if (GuardedSaveFile::isTemporaryOf(entryName, name)
+            || (entryName.startsWith('.') && GuardedSaveFile::isTemporaryOf(entryName.sliced(1), name)))
+            leftovers << entryName.toByteArray();
+    }
+    for (const QByteArray& leftover : leftovers) {
+        struct stat info {};
+        // Only the operator's own: a co-user's file of the same pattern is theirs.
+        if (::fstatat(folder.descriptor, leftover.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
+            || info.st_uid != ::geteuid() || info.st_nlink != 1)
+            continue;
+        if (::unlinkat(folder.descriptor, leftover.constData(), 0) == 0)
+            log.Log("WARNING: CDataIntegrityJournal: " + folder.path + "/" + QFile::decodeName(leftover)
+                    + ", a new file that a rewrite of " + QFile::decodeName(name)
+                    + " left behind when it stopped part-way, was removed");
+    }
+    ::closedir(entries);
+}
+
+bool CDataIntegrityJournal::writeHead(QFile& file, const GuardedSaveFile::Folder& folder, const LocalDateTime& t,
+                                      QString& reason)
 {
     // A new file is a whole journal without entries before the first entry goes in, so that the entry
     // is written as every later one is.
-    FileWriter& writer = fileWriterOr(services.fileWriter);
-    if (!file.seek(0) || !writer.append(file, fileHeaderAt(t) + closingTags, reason) || !writer.sync(file, reason))
+    if (!file.seek(0) || !writer().append(file, fileHeaderAt(t) + closingTags, reason) || !writer().sync(file, reason))
         return false;
     QString ignored;
-    writer.syncFolder(QFileInfo(path).absolutePath(), ignored);
+    writer().syncFolder(folder.descriptor, ignored);
     return true;
 }
 
 CDataIntegrityJournal::Written CDataIntegrityJournal::writeEntry(QFile& file, const QByteArray& entry, QString& reason)
 {
-    FileWriter& writer = fileWriterOr(services.fileWriter);
+    FileWriter& writer = this->writer();
     const qint64 end = file.size();
     // The file ends in the closing tags (it was made whole above), which the head of the entry replaces.
     const qsizetype replaced = closingTags.size();
@@ -366,50 +451,101 @@ CDataIntegrityJournal::Written CDataIntegrityJournal::writeEntry(QFile& file, co
     return Written::No;
 }
 
-void CDataIntegrityJournal::removeMadeFile(QFile& file, const QString& path)
+void CDataIntegrityJournal::removeMadeFile(QFile& file, const GuardedSaveFile::Folder& folder, const QByteArray& name)
 {
     struct stat made {};
     struct stat named {};
-    const bool same = ::fstat(file.handle(), &made) == 0 && ::lstat(QFile::encodeName(path).constData(), &named) == 0
+    const bool same = ::fstat(file.handle(), &made) == 0
+                      && ::fstatat(folder.descriptor, name.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0
                       && made.st_dev == named.st_dev && made.st_ino == named.st_ino;
     file.close();
     if (same)
-        ::unlink(QFile::encodeName(path).constData());
+        ::unlinkat(folder.descriptor, name.constData(), 0);
 }
 
-void CDataIntegrityJournal::entryLost(const QString& path, const QString& reason)
+void CDataIntegrityJournal::noticeChangedFile(const QFile& file, const QString& path, bool created)
+{
+    if (lastWritten.path != path)
+        return;
+    struct stat info {};
+    if (!created && writer().status(file.handle(), info) == 0 && isFileWrittenLast(info))
+        return;
+    // Told once: from now on the file under the name is the one this program goes on with.
+    const QString time = QString::asprintf("%02d:%02d:%02d", lastWritten.time.hour, lastWritten.time.minute,
+                                           lastWritten.time.second);
+    const QString what = created ? QString("is gone (it was deleted or renamed)")
+                                 : QString("was replaced by another file");
+    log.Log(QString("ERROR: CDataIntegrityJournal: %1, into which this program wrote an entry at %2, %3: the entries "
+                    "written to it before are not in the file now under its name")
+                .arg(path, time, what));
+    changedFileNotice = "Today's data-integrity journal file, into which this program wrote an entry at " + time + ", "
+                        + what + ". The entries written to it before are not in the file now under its name; the next "
+                        "entries go into " + (created ? QString("a new file.") : QString("that file."))
+                        + "\n\nFile: " + shownPath(path)
+                        + "\n\nIn a folder that other users may write to, someone else can delete or rename your files, "
+                          "unless the folder has the sticky bit (chmod +t).";
+    lastWritten = {};
+}
+
+void CDataIntegrityJournal::entryLost(const QString& path, const QString& reason, Written written)
 {
     if (failureTold)
         return;
     failureTold = true;
-    failureNotice = "The data-integrity journal could not be written, and the entry is lost.\n\nFile: " + path
-                    + "\nReason: " + reason
+    const QString what = written == Written::NotFlushed
+                             ? QString("The data-integrity journal's entry is in the file, but the disk did not take it, "
+                                       "so a power cut may lose it.")
+                             : QString("The data-integrity journal could not be written, and the entry is lost.");
+    failureNotice = what + "\n\nFile: " + shownPath(path) + "\nReason: " + reason
                     + "\n\nEach further entry is tried again. This message comes again only after an entry has "
                       "been written.";
 }
 
 QString CDataIntegrityJournal::takeFailureNotice()
 {
-    return std::exchange(failureNotice, QString());
+    QStringList owed;
+    for (QString* notice : {&changedFileNotice, &failureNotice})
+        if (!notice->isEmpty())
+            owed << std::exchange(*notice, QString());
+    return owed.join("\n\n");
 }
 
 bool CDataIntegrityJournal::leftAsWritten(const QFile& file, const QString& path) const
 {
+    // The change time, not the modification time: anyone who may write the file can set that back.
     struct stat info {};
-    return path == lastWritten.path && ::fstat(file.handle(), &info) == 0 && quint64(info.st_dev) == lastWritten.device
-           && quint64(info.st_ino) == lastWritten.inode && qint64(info.st_size) == lastWritten.size
-           && qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec == lastWritten.modifiedNs;
+    return path == lastWritten.path && writer().status(file.handle(), info) == 0 && isFileWrittenLast(info)
+           && qint64(info.st_size) == lastWritten.size
+           && qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec == lastWritten.changedNs;
+}
+
+bool CDataIntegrityJournal::isFileWrittenLast(const struct stat& info) const
+{
+    return quint64(info.st_dev) == lastWritten.device && quint64(info.st_ino) == lastWritten.inode;
 }
 
 void CDataIntegrityJournal::noteWritten(const QFile& file, const QString& path)
 {
     struct stat info {};
-    if (::fstat(file.handle(), &info) != 0) {
+    if (writer().status(file.handle(), info) != 0) {
         lastWritten = {};
         return;
     }
     lastWritten = {path, quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
-                   qint64(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+                   qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec, services.clock->localTime()};
+}
+
+void CDataIntegrityJournal::noteFileOfThisEntry(const QString& path)
+{
+    // Kept before the first byte goes in, so that a stop in the middle of this entry still leaves the
+    // file named for the next start. A store that fails is tried again with the next entry.
+    if (storedLastFile != path && configuration.storeLastJournalFile(path))
+        storedLastFile = path;
+}
+
+FileWriter& CDataIntegrityJournal::writer() const
+{
+    return fileWriterOr(services.fileWriter);
 }
 
 QString CDataIntegrityJournal::JournalFilePath() const

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/Clock.h"
+#include "platform/GuardedSaveFile.h"
 #include "platform/PlatformServices.h"
 
 #include <QByteArray>
@@ -12,8 +13,11 @@
 
 #include <climits>
 
+#include <sys/stat.h>
+
 class CConfiguration;
 class CLogFile;
+class FileWriter;
 class QFile;
 class InstanceLock;
 class CMethod;
@@ -43,11 +47,14 @@ public:
     void JournalWriteSequence(const QString& title, const CSequence& sequence);
     // Appends one entry of already encoded lines to today's file, creating the journal folder (0700)
     // and the file (0600) when they are missing; nothing while KeepJournal is off or when the list is
-    // empty. A link in the file's place, or a file that is not the operator's own or that others can
-    // write, is not used. A file that a stopped write left torn is made whole first, its whole entries
-    // kept. The entry is on the disk when the call returns. An entry that cannot be written (any reason)
-    // is lost whole with a log line naming the reason, the file then as it was before it, and the
-    // operator's box is owed (see takeFailureNotice).
+    // empty. The folder is reached as the guarded save reaches one: through the operator's own links
+    // only. A link in the file's place, or a file that is not the operator's own, that others can write
+    // or that has a second name, is not used. A file that a stopped write left torn is made whole first,
+    // its whole entries kept; at the first entry of a start also the file written last, when that is
+    // another. The entry is on the disk when the call returns. An entry that cannot be written (any
+    // reason) is lost whole with a log line naming the reason, the file then as it was before it, and
+    // the operator's box is owed (see takeFailureNotice); so is one when today's file had to be made
+    // again, or another file stands under its name, since this program last wrote it.
     void JournalWriteEntry(const QByteArrayList& lines, bool table);
     void JournalWritePlainEntry(const QByteArrayList& lines) { JournalWriteEntry(lines, false); }
 
@@ -69,31 +76,48 @@ public:
     // Every Unicode code point as a decimal numeric character reference, so the file stays ASCII.
     static QByteArray EncodeHtmlText(const QString& text);
 
-    // The text of the operator's box about an entry that could not be written, naming the file and the
-    // reason; empty when none is owed. Taken once: the next failure owes a box again only after an
-    // entry has been written. The supervision tick shows it, never the write, which runs inside the
-    // step machines.
+    // The text of the operator's box about an entry that could not be written (or flushed), naming the
+    // file and the reason, and about today's file gone or replaced; empty when none is owed. Taken
+    // once: the next failure owes a box again only after an entry has been written. The supervision
+    // tick shows it, never the write, which runs inside the step machines.
     QString takeFailureNotice();
 
 private:
     enum class Written { Yes, No, NotFlushed };
+    // The journal file this program wrote last (kept in the settings), at the first entry of a start,
+    // when it is not today's: a stop shortly before midnight, or before the label was changed, may
+    // have left it torn.
+    void checkFileOfAnEarlierStart(const QString& todaysPath);
     // Reads the file back and makes it whole when a stopped write left it torn; `fresh` is set when
     // nothing of it was left. False, with the reason, when the entry must not go into it.
-    bool makeWhole(QFile& file, const QString& path, bool& fresh, QString& reason);
+    bool makeWhole(QFile& file, const GuardedSaveFile::Folder& folder, const QByteArray& name, const QString& path,
+                   bool& fresh, QString& reason);
     // The torn end cut off at `end`, where the closing tags go, and the file flushed.
     bool closeAt(QFile& file, qint64 end, QString& reason);
-    // The torn file replaced by its whole parts, through a new file renamed into its place.
-    bool replaceWith(QFile& file, const QString& path, const QByteArray& whole, QString& reason);
+    // The torn file replaced by its whole parts, through a new file that the guarded save puts in its
+    // place; `file` is then the new file. When the new file's name was swapped meanwhile, the torn file
+    // stays as it is, and false.
+    bool replaceWith(QFile& file, const GuardedSaveFile::Folder& folder, const QByteArray& name,
+                     const QByteArray& whole, QString& reason);
+    // Hidden temporaries that a rewrite of the file, stopped part-way, left beside it: the operator's own go.
+    void removeLeftoverTemporaries(const GuardedSaveFile::Folder& folder, const QByteArray& name);
     // The head block and the closing tags of a new file, flushed, and the folder flushed after them.
-    bool writeHead(QFile& file, const QString& path, const LocalDateTime& t, QString& reason);
+    bool writeHead(QFile& file, const GuardedSaveFile::Folder& folder, const LocalDateTime& t, QString& reason);
     // Writes the entry over the closing tags at the end of the file, all or nothing, and flushes it.
     Written writeEntry(QFile& file, const QByteArray& entry, QString& reason);
     // The file of a failed first entry goes again, when its name still leads to it.
-    static void removeMadeFile(QFile& file, const QString& path);
-    void entryLost(const QString& path, const QString& reason);
+    static void removeMadeFile(QFile& file, const GuardedSaveFile::Folder& folder, const QByteArray& name);
+    // Tells the operator, once, when the file under today's name is not the one this program wrote last.
+    void noticeChangedFile(const QFile& file, const QString& path, bool created);
+    void entryLost(const QString& path, const QString& reason, Written written = Written::No);
     // Whether the file is as the last entry of this program left it, and the note of that state.
     bool leftAsWritten(const QFile& file, const QString& path) const;
+    // Whether the file is the one the last entry went into (its device and inode).
+    bool isFileWrittenLast(const struct stat& info) const;
     void noteWritten(const QFile& file, const QString& path);
+    // Before anything goes into a file, its path goes into the settings, once per file.
+    void noteFileOfThisEntry(const QString& path);
+    FileWriter& writer() const;
     QString filePathAt(const LocalDateTime& t) const;
     QByteArray fileHeaderAt(const LocalDateTime& t) const;
 
@@ -114,10 +138,16 @@ private:
         quint64 device = 0;
         quint64 inode = 0;
         qint64 size = -1;
-        qint64 modifiedNs = 0;
+        qint64 changedNs = 0; // the change time, which nobody can set back
+        LocalDateTime time;   // of the entry, for the operator's box
     };
     FileState lastWritten;
+    // The journal file the settings name as the one written last, once read at the first entry.
+    bool earlierStartChecked = false;
+    QString storedLastFile;
     // The box about a lost entry: owed or shown since the last entry that was written, and its text.
     bool failureTold = false;
     QString failureNotice;
+    // The box about today's file made again, or another file under its name.
+    QString changedFileNotice;
 };

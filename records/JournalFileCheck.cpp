@@ -154,9 +154,23 @@ qsizetype nextMark(QByteArrayView file, qsizetype from)
     return next;
 }
 
+// Whether the writer went on after a plain entry that ends at `at`: to the closing tags or to the next
+// entry's heading, whole or cut off where the file ends. A plain entry has no end mark of its own, so
+// only that shows that no line of it is missing.
+bool wentOnAfter(QByteArrayView file, qsizetype at)
+{
+    const QByteArrayView rest = file.sliced(at);
+    if (rest.isEmpty())
+        return false;
+    for (QByteArrayView mark : {EntryStart, ClosingTags})
+        if (rest.startsWith(mark) || (rest.size() < mark.size() && mark.startsWith(rest)))
+            return true;
+    return false;
+}
+
 // The length of the whole entry at `pos`, or 0 when what stands there is no whole entry. A plain entry
-// ends after its last whole line; a table entry with its table's last element, which must come before
-// any other entry and the closing tags.
+// ends after its last whole line, when the writer went on after it; a table entry with its table's last
+// element, which must come before any other entry and the closing tags.
 qsizetype entryLength(QByteArrayView file, qsizetype pos)
 {
     Cursor c(file, pos);
@@ -168,7 +182,7 @@ qsizetype entryLength(QByteArrayView file, qsizetype pos)
         c.pos += PlainSeparator.size();
         for (Cursor line = c; line.sequence({references, literal<PlainSeparator>}) == Step::Matched; c = line) {
         }
-        return c.pos - pos;
+        return wentOnAfter(file, c.pos) ? c.pos - pos : 0;
     }
     if (!c.startsWith(TableSeparator))
         return 0;

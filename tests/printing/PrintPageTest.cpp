@@ -407,4 +407,47 @@ TEST_F(PrintPage, APdfFileThroughTheOperatorsOwnLinkReplacesItsTarget)
     EXPECT_EQ(QDir(rig.pdfPath("records")).entryList(QDir::Files | QDir::Hidden), QStringList {"sheet.pdf"});
 }
 
+// The page was printed into the new file beside the chosen name, but that file was taken away or swapped
+// before it could be put in place (a co-user of the folder, say): the printout is reported as failed,
+// in the box and the log, never taken for printed, and an older file of that name keeps its bytes.
+TEST_F(PrintPage, APdfFileThatCouldNotBePutInPlaceIsReported)
+{
+    const QString pdf = rig.pdfPath("out/sheet.pdf");
+    const struct {
+        const char* what;
+        bool swapped; // for a file of someone else's, or just removed
+    } cases[] = {{"the new file removed", false}, {"the new file swapped", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(pdf, "an older sheet");
+        rig.env.messageBoxes.clear();
+        rig.capture.lines.clear();
+        CPrintPage page(rig.env.services, rig.printDialogs, rig.log);
+        rig.printDialogs.expectPrintToPdf(pdf);
+        rig.env.messageBoxes.expect("could not be printed", MbAnswer::Ok);
+        QString temporary;
+        EXPECT_FALSE(page.PrintPage("M1 Method datasheet", [&] {
+            page.PrintText(page.position, "x", page.normalFont);
+            const QStringList made = QDir(rig.pdfPath("out")).entryList({"sheet.pdf.*"}, QDir::Files | QDir::Hidden);
+            ASSERT_EQ(made.size(), 1);
+            temporary = rig.pdfPath("out/" + made[0]);
+            ASSERT_TRUE(QFile::remove(temporary));
+            if (c.swapped)
+                writeFile(temporary, "someone else's file");
+        }));
+        ASSERT_EQ(rig.env.messageBoxes.shown().size(), 1u);
+        const QString reason = "The new file " + QDir::cleanPath(temporary)
+                               + " was replaced by someone else while it was written";
+        EXPECT_EQ(rig.env.messageBoxes.shown()[0].text,
+                  "\"M1 Method datasheet\" could not be printed: the PDF file \"" + pdf + "\" could not be written.\n\n"
+                      + reason + ".\n\nPlease, choose another printer or file and print again.");
+        EXPECT_TRUE(rig.capture.contains("ERROR: CPrintPage::EndDocument(): \"M1 Method datasheet\" could not be "
+                                         "finished on the PDF file \"" + pdf + "\": " + reason))
+            << rig.capture.lines.join('\n').toStdString();
+        EXPECT_EQ(readFile(pdf), "an older sheet");
+        EXPECT_EQ(readFile(temporary), c.swapped ? QByteArray("someone else's file") : QByteArray("<missing>"));
+        QFile::remove(temporary);
+    }
+}
+
 }

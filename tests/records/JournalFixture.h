@@ -2,6 +2,7 @@
 // the hand-written golden files of the journal tests.
 #pragma once
 
+#include "platform/RegKey.h"
 #include "records/CConfiguration.h"
 #include "records/CDataIntegrityJournal.h"
 #include "records/CLogFile.h"
@@ -69,6 +70,12 @@ struct JournalTest : ::testing::Test {
         env.clock.setLocal(2026, 6, 15, 14, 3, 7);
     }
     QString todaysFile() const { return config.JournalPath + "/Vexa_20260615.html"; }
+    // The settings key that a Save makes, where the journal keeps the file it wrote last.
+    void makeSettingsKey()
+    {
+        RegKey key(&env.registry);
+        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, config.InstrumentKeyPath), ERROR_SUCCESS);
+    }
     void writeFile(const QString& path, const QByteArray& bytes)
     {
         QFile f(path);

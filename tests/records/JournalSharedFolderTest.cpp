@@ -2,9 +2,11 @@
 // when it is the operator's own regular file that nobody else can write; and an entry that cannot be
 // written, for any reason, is told to the operator once, in a box the supervision tick shows.
 #include "JournalFixture.h"
+#include "platform/GuardedSaveFile.h"
 #include "support/FileModes.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
+#include "support/StrangersLinks.h"
 
 #include <QFileInfo>
 
@@ -29,6 +31,7 @@ struct SharedFolderJournalTest : JournalTest {
     // A journal of today that someone else prepared, with a forged entry.
     const QByteArray forged = golden("journal_first_entry.html").replace("&#65;&#98;&#99;", "&#70;&#97;&#107;&#101;");
     QString note() const { return env.root() + "/private-note.txt"; }
+    QString secondName() const { return env.root() + "/records.html"; }
     QString refusedLine(const QString& reason) const
     {
         return "Failed to open Journal file, path: " + todaysFile() + " (" + reason + ")";
@@ -65,6 +68,14 @@ TEST_F(SharedFolderJournalTest, OnlyARegularFileOfTheOperatorsOwnThatNobodyElseC
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(todaysFile()).constData(), 0600), 0); },
          "it is not a regular file"},
         {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(todaysFile())); }, "Is a directory"},
+        {"a second name of a file of the operator's (a hard link)",
+         [&] {
+             QFile::remove(secondName());
+             writeFile(secondName(), forged);
+             ASSERT_EQ(::chmod(QFile::encodeName(secondName()).constData(), 0600), 0);
+             ASSERT_EQ(::link(QFile::encodeName(secondName()).constData(), QFile::encodeName(todaysFile()).constData()), 0);
+         },
+         "it has 2 names (hard links), so it may be another file of yours under a second name"},
     };
     // Only root can give a file away, to play another user's file.
     if (::geteuid() == 0)
@@ -91,6 +102,9 @@ TEST_F(SharedFolderJournalTest, OnlyARegularFileOfTheOperatorsOwnThatNobodyElseC
             EXPECT_EQ(readFile(todaysFile()), forged);
         }
         EXPECT_FALSE(QFileInfo::exists(env.root() + "/nowhere"));
+        if (QFileInfo::exists(secondName())) {
+            EXPECT_EQ(readFile(secondName()), forged);
+        }
         journal.takeFailureNotice();
     }
 
@@ -139,12 +153,14 @@ TEST_F(SharedFolderJournalTest, ALostEntryIsToldOnceUntilAnEntryHasBeenWrittenAg
         {"a link", [&] { ASSERT_TRUE(QFile::link(env.root() + "/nowhere", todaysFile())); }, todaysFile(),
          "it is a symbolic link, which is not followed"},
         {"a folder that cannot be made", [&] { config.JournalPath = plainFile + "/journal"; },
-         plainFile + "/journal/Vexa_20260615.html",
-         "the folder " + plainFile + "/journal does not exist, and it could not be made"},
+         plainFile + "/journal/Vexa_20260615.html", plainFile + " is not a folder"},
         {"a full disk", [&] { disk.room = 10; }, todaysFile(), "No space left on device"},
     };
     for (const auto& cause : causes) {
         SCOPED_TRACE(cause.name);
+        // A start of its own for each cause: the day's file that the mends below remove is then never
+        // one that this start wrote before.
+        CDataIntegrityJournal journal {env.services, config, log};
         QFile::remove(todaysFile());
         cause.breakIt();
         EXPECT_EQ(journal.takeFailureNotice(), QString()) << "nothing is owed before an entry is lost";
@@ -172,6 +188,163 @@ TEST_F(SharedFolderJournalTest, ALostEntryIsToldOnceUntilAnEntryHasBeenWrittenAg
         disk.room = -1;
         QFile::remove(todaysFile());
         journal.JournalWriteLine("written");
+    }
+}
+
+// The journal folder is reached as the guarded save reaches a folder: a symbolic link of another user on
+// the way (the folder itself, not made yet, or a folder above it) is never followed, since the entries
+// would go into a folder of theirs; the operator's own link is, and so is a group folder that the
+// operator chose, whoever made it.
+TEST_F(SharedFolderJournalTest, TheJournalFolderIsReachedOnlyThroughTheOperatorsOwnLinks)
+{
+    const QString theirs = env.root() + "/theirs";
+    ASSERT_TRUE(QDir().mkpath(theirs));
+    ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0777), 0);
+    ASSERT_TRUE(QDir().mkpath(env.root() + "/shared"));
+    ASSERT_TRUE(QDir().mkpath(env.root() + "/mine"));
+    ASSERT_TRUE(makeOwnLink(env.root() + "/mine", env.root() + "/my-link"));
+    const QString group = env.root() + "/group";
+    ASSERT_TRUE(QDir().mkpath(group));
+    ASSERT_EQ(::chmod(QFile::encodeName(group).constData(), 02777), 0);
+    if (canGiveLinksAway()) {
+        ASSERT_EQ(::chown(QFile::encodeName(theirs).constData(), StrangerUid, StrangerUid), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(group).constData(), StrangerUid, StrangerUid), 0);
+        ASSERT_TRUE(makeStrangersLink(theirs, env.root() + "/shared/journal"));
+        ASSERT_TRUE(makeStrangersLink(theirs, env.root() + "/shared/via"));
+    }
+    struct Case {
+        const char* what;
+        QString folder;
+        QString written;  // where the day's file goes, or empty when the entry is refused
+        QString link;     // the link the refusal names
+        bool needsStranger;
+    };
+    const Case cases[] = {
+        {"another user's link where the folder is to be", env.root() + "/shared/journal", QString(),
+         env.root() + "/shared/journal", true},
+        {"another user's link above the folder", env.root() + "/shared/via/journal", QString(),
+         env.root() + "/shared/via", true},
+        {"the operator's own link", env.root() + "/my-link", env.root() + "/mine", QString(), false},
+        {"a group folder chosen as it is", group, group, QString(), false},
+    };
+    LogCapture capture(log);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsStranger && !canGiveLinksAway())
+            continue;
+        capture.lines.clear();
+        config.JournalPath = c.folder;
+        CDataIntegrityJournal journal {env.services, config, log};
+        journal.JournalWriteLine("Abc");
+        if (c.written.isEmpty()) {
+            const QString reason = GuardedSaveFile::refusedLinkText(c.link, StrangerUid);
+            EXPECT_EQ(capture.lines, QStringList {"Failed to open Journal file, path: " + c.folder
+                                                  + "/Vexa_20260615.html (" + reason + ")"});
+            EXPECT_TRUE(journal.takeFailureNotice().contains("Reason: " + reason));
+        } else {
+            EXPECT_TRUE(capture.lines.isEmpty()) << capture.lines.join('\n').toStdString();
+            EXPECT_EQ(readFile(c.written + "/Vexa_20260615.html"), golden("journal_first_entry.html"));
+            QFile::remove(c.written + "/Vexa_20260615.html");
+        }
+    }
+    EXPECT_TRUE(QDir(theirs).isEmpty()) << "nothing was made or written in the other user's folder";
+}
+
+// Another member of a group folder without the sticky bit deletes the day's file, or renames it and
+// puts another file of the operator's under its name: the entries of the day have left the file, and
+// the operator is told so once, in the box and the log, as for an entry that cannot be written.
+TEST_F(SharedFolderJournalTest, TodaysFileGoneOrReplacedWhileTheProgramRunsIsToldOnce)
+{
+    // The file of one entry "Abc" at 14:03:07, and the same entry at 14:10:00 as it follows in a file.
+    const QByteArray first = golden("journal_first_entry.html");
+    const QByteArray closing = "</body></html>";
+    const QByteArray later = first.mid(first.indexOf("<h3><i>")).replace("14:03:07", "14:10:00");
+    const QByteArray alone = first.left(first.indexOf("<h3><i>")) + later;
+    const struct {
+        const char* what;
+        std::function<void()> change;
+        QString logged;
+        QString box;
+        QByteArray after;
+    } cases[] = {
+        {"deleted",
+         [&] { ASSERT_TRUE(QFile::remove(todaysFile())); },
+         "ERROR: CDataIntegrityJournal: " + todaysFile()
+             + ", into which this program wrote an entry at 14:03:07, is gone (it was deleted or renamed): the entries "
+               "written to it before are not in the file now under its name",
+         "Today's data-integrity journal file, into which this program wrote an entry at 14:03:07, is gone (it was "
+         "deleted or renamed). The entries written to it before are not in the file now under its name; the next "
+         "entries go into a new file.\n\nFile: " + todaysFile()
+             + "\n\nIn a folder that other users may write to, someone else can delete or rename your files, unless "
+               "the folder has the sticky bit (chmod +t).",
+         alone},
+        {"renamed, another file of the operator's in its place",
+         [&] {
+             ASSERT_TRUE(QFile::rename(todaysFile(), env.root() + "/moved.html"));
+             writeFile(todaysFile(), golden("journal_first_entry.html"));
+             ASSERT_EQ(::chmod(QFile::encodeName(todaysFile()).constData(), 0600), 0);
+         },
+         "ERROR: CDataIntegrityJournal: " + todaysFile()
+             + ", into which this program wrote an entry at 14:03:07, was replaced by another file: the entries "
+               "written to it before are not in the file now under its name",
+         QString(), first.left(first.size() - closing.size()) + later},
+    };
+    LogCapture capture(log);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        CDataIntegrityJournal running {env.services, config, log};
+        QFile::remove(todaysFile());
+        env.clock.setLocal(2026, 6, 15, 14, 3, 7);
+        running.JournalWriteLine("Abc");
+        EXPECT_EQ(running.takeFailureNotice(), QString());
+        c.change();
+        capture.lines.clear();
+        env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+        running.JournalWriteLine("Abc");
+        EXPECT_EQ(capture.lines, QStringList {c.logged});
+        const QString box = running.takeFailureNotice();
+        if (!c.box.isEmpty()) {
+            EXPECT_EQ(box, c.box);
+        }
+        EXPECT_TRUE(box.contains("(chmod +t)")) << box.toStdString();
+        EXPECT_EQ(readFile(todaysFile()).toStdString(), c.after.toStdString());
+        // Once: the next entries follow in that file without a word.
+        capture.lines.clear();
+        running.JournalWriteLine("Abc");
+        EXPECT_TRUE(capture.lines.isEmpty());
+        EXPECT_EQ(running.takeFailureNotice(), QString());
+    }
+}
+
+// A long journal path (a label of 199 letters, which Save accepts) has no place where the box could
+// break it: its middle gives way, so that the end with the day and ".html" stays in sight. A path that
+// fits is shown whole; the log line always has the whole path.
+TEST_F(SharedFolderJournalTest, TheBoxShowsTheEndOfALongFilePath)
+{
+    const qsizetype fixed = (config.JournalPath + "/Vexa__20260615.html").size();
+    const struct {
+        qsizetype pathLength;
+        bool elided;
+    } cases[] = {{96, false}, {97, true}, {fixed + 199, true}};
+    LogCapture capture(log);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.pathLength);
+        config.InstrumentLabel = QString(c.pathLength - fixed, QChar('L'));
+        const QString path = journal.JournalFilePath();
+        ASSERT_EQ(path.size(), c.pathLength);
+        ASSERT_TRUE(QFile::link(env.root() + "/nowhere", path));
+        capture.lines.clear();
+        journal.JournalWriteLine("lost");
+        const QString shown = c.elided ? path.left(40) + "..." + path.right(53) : path;
+        EXPECT_TRUE(journal.takeFailureNotice().contains("\nFile: " + shown + "\nReason: "));
+        ASSERT_EQ(capture.lines.size(), 1);
+        EXPECT_TRUE(capture.lines[0].contains(path));
+        if (c.elided) {
+            EXPECT_TRUE(shown.endsWith("LLLL_20260615.html"));
+        }
+        QFile::remove(path);
+        journal.JournalWriteLine("written");
+        journal.takeFailureNotice();
     }
 }
 

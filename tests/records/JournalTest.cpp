@@ -195,13 +195,14 @@ TEST_F(JournalTest, FolderThatCannotTakeTheFileGivesTheLogLineAndLosesOnlyTheEnt
     LogCapture capture(log);
     const QString plainFile = env.root() + "/plain";
     writeFile(plainFile, "not a folder");
-    // A plain file where the folder should be, and one where a folder above it should be.
+    // A plain file where the folder should be, and one where a folder above it should be: the reason
+    // names the file in the way.
     const struct {
         QString folder;
         QString reason;
     } cases[] = {
-        {plainFile, "Not a directory"},
-        {plainFile + "/below", "the folder " + plainFile + "/below does not exist, and it could not be made"},
+        {plainFile, plainFile + " is not a folder"},
+        {plainFile + "/below", plainFile + " is not a folder"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.folder.toStdString());

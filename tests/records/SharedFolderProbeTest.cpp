@@ -1,8 +1,9 @@
-// The log archive and the log copy in a folder shared with a co-user, run by hand as the operator with
-// tests/tools/shared_folder_probe.sh: the co-user's links are refused, and a co-user who swaps the
-// archive's temporary for a link while a large log is packed never gets the operator's file changed or
-// the link put in place of the archive.
+// The log archive, the log copy and the journal in a folder shared with a co-user, run by hand as the
+// operator with tests/tools/shared_folder_probe.sh: the co-user's links are refused (also a link where
+// the journal folder is to be), and a co-user who swaps the archive's temporary for a link while a large
+// log is packed never gets the operator's file changed or the link put in place of the archive.
 #include "records/CConfiguration.h"
+#include "records/CDataIntegrityJournal.h"
 #include "records/CLogFile.h"
 #include "records/CZipFile.h"
 #include "support/SharedFolderProbe.h"
@@ -95,6 +96,39 @@ TEST(SharedFolderProbe, ALogPackedWhileTheCoUserSwapsItsTemporary)
     }
     std::cout << "tries " << tries << ": packed " << packed << ", swap found and refused " << refused << ", other "
               << other << std::endl;
+    probe.expectPrivateFileUntouched();
+}
+
+// The co-user made a link where the operator's journal folder is to be, to a folder of their own that
+// everybody may write: no entry goes there, nothing is made there, and the operator is told.
+TEST(SharedFolderProbe, TheJournalRefusesACoUsersLinkWhereItsFolderIsToBe)
+{
+    const SharedFolderProbe probe;
+    SKIP_UNLESS_SHARED_FOLDER_PROBE(probe);
+    const QString coUsersFolder = qEnvironmentVariable("VEXA_PROBE_CO_FOLDER");
+    ASSERT_FALSE(coUsersFolder.isEmpty()) << "the script names the co-user's folder";
+    struct Objects {
+        TestEnvironment env;
+        CConfiguration configuration {env.services, log};
+        CLogFile log {env.services, configuration};
+        CDataIntegrityJournal journal {env.services, configuration, log};
+    } objects;
+    objects.configuration.KeepJournal = true;
+    QStringList lines;
+    objects.log.addLineObserver([&](const QString& line) { lines << line; });
+    for (const QString& folder : {probe.in("journal-link"), probe.in("journal-link") + "/below"}) {
+        SCOPED_TRACE(folder.toStdString());
+        lines.clear();
+        objects.configuration.JournalPath = folder;
+        objects.journal.JournalWriteLine("Probe entry");
+        ASSERT_EQ(lines.size(), 1);
+        EXPECT_TRUE(lines[0].contains(probe.in("journal-link") + " is a symbolic link that belongs to another user"))
+            << lines[0].toStdString();
+        std::cout << lines[0].toStdString() << std::endl;
+    }
+    EXPECT_TRUE(objects.journal.takeFailureNotice().contains("is a symbolic link that belongs to another user"));
+    EXPECT_TRUE(QDir(coUsersFolder).isEmpty()) << "nothing went into the co-user's folder";
+    probe.expectCoUsersLink("journal-link");
     probe.expectPrivateFileUntouched();
 }
 

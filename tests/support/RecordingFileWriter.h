@@ -1,0 +1,130 @@
+// A file writer for the tests of the journal and the guarded save: the system's calls, recorded in their
+// order with the names they concern ("write 12 to out.exp.XXXXXX at 0", "sync out.exp.XXXXXX",
+// "exchange out.exp.XXXXXX with out.exp", "sync folder /tmp/..."), a temporary's six random letters shown
+// as XXXXXX. Hooks let a test act between two of the program's calls, as a co-user of the folder would,
+// and play a disk that fails a flush or a file system with coarse change times or without the swap of
+// two names.
+#pragma once
+
+#include "platform/FileWriter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
+#include <QStringList>
+
+#include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <fcntl.h>
+#include <functional>
+#include <sys/stat.h>
+#include <unistd.h>
+
+class RecordingFileWriter : public FileWriter {
+public:
+    QStringList events;
+    // The names of the files created so far, as they were (the random letters of a temporary kept).
+    QList<QByteArray> created;
+
+    // Called with the name just before a file is created in the folder, and with the two names just
+    // before a rename, and with the file's shown name just before it is flushed.
+    std::function<void(int folder, const QByteArray& name)> beforeCreate;
+    std::function<void(int folder, const QByteArray& from, const QByteArray& to)> beforeRename;
+    std::function<void(const QString& name)> beforeSync;
+    // The flushes of a file that fail, by its shown name; "*" fails every one.
+    QStringList failingSyncs;
+    // The file system cannot swap two names (RENAME_EXCHANGE gives EINVAL).
+    bool noExchange = false;
+    // The file system's change times show no change (status() reports them as changeTimeShiftNs), as a
+    // coarse clock's do for changes within one tick; a test moves them on by hand.
+    bool coarseChangeTimes = false;
+    qint64 changeTimeShiftNs = 0;
+
+    // The name of an open file or folder, as the events show it.
+    static QString shownName(int descriptor, bool folder = false)
+    {
+        char link[PATH_MAX + 1] = {};
+        const QByteArray proc = "/proc/self/fd/" + QByteArray::number(descriptor);
+        const ssize_t length = ::readlink(proc.constData(), link, PATH_MAX);
+        const QString path = length > 0 ? QFile::decodeName(QByteArray(link, int(length))) : QString("?");
+        return folder ? path : temporaryShown(QFileInfo(path).fileName());
+    }
+    static QString temporaryShown(const QString& name)
+    {
+        static const QRegularExpression suffix("\\.[A-Za-z0-9]{6}$");
+        QString shown = name;
+        return shown.replace(suffix, ".XXXXXX");
+    }
+
+    qint64 write(QFileDevice& file, QByteArrayView bytes, QString& reason) override
+    {
+        events << QString("write %1 to %2 at %3").arg(bytes.size()).arg(shownName(file.handle())).arg(file.pos());
+        return system.write(file, bytes, reason);
+    }
+    bool sync(QFileDevice& file, QString& reason) override
+    {
+        const QString name = shownName(file.handle());
+        if (beforeSync)
+            beforeSync(name);
+        events << "sync " + name;
+        if (failingSyncs.contains("*") || failingSyncs.contains(name)) {
+            reason = "Input/output error";
+            return false;
+        }
+        return FileWriter::sync(file, reason);
+    }
+    bool syncFolder(int folder, QString& reason) override
+    {
+        events << "sync folder " + shownName(folder, true);
+        return FileWriter::syncFolder(folder, reason);
+    }
+    int openFile(int folder, const QByteArray& name, int flags, mode_t mode) override
+    {
+        if (flags & O_CREAT) {
+            if (beforeCreate)
+                beforeCreate(folder, name);
+            events << "create " + temporaryShown(QFile::decodeName(name)) + " in " + shownName(folder, true);
+            created << name;
+        }
+        return FileWriter::openFile(folder, name, flags, mode);
+    }
+    int makeFolder(int folder, const QByteArray& name, mode_t mode) override
+    {
+        events << "make folder " + shownName(folder, true) + "/" + QFile::decodeName(name);
+        return FileWriter::makeFolder(folder, name, mode);
+    }
+    int rename(int folder, const QByteArray& from, const QByteArray& to, unsigned flags) override
+    {
+        if (beforeRename)
+            beforeRename(folder, from, to);
+        const QString fromShown = temporaryShown(QFile::decodeName(from));
+        const QString toShown = temporaryShown(QFile::decodeName(to));
+        events << (flags & RENAME_EXCHANGE ? "exchange " + fromShown + " with " + toShown
+                                           : "rename " + fromShown + " to " + toShown);
+        if (noExchange && (flags & RENAME_EXCHANGE)) {
+            errno = EINVAL;
+            return -1;
+        }
+        return FileWriter::rename(folder, from, to, flags);
+    }
+    int status(int descriptor, struct stat& info) override
+    {
+        const int result = FileWriter::status(descriptor, info);
+        if (result == 0 && coarseChangeTimes)
+            info.st_ctim = {time_t(changeTimeShiftNs / 1000000000), long(changeTimeShiftNs % 1000000000)};
+        return result;
+    }
+
+    // The events from the first one that names `text` on.
+    QStringList eventsFrom(const QString& text) const
+    {
+        for (qsizetype i = 0; i < events.size(); ++i)
+            if (events[i].contains(text))
+                return events.mid(i);
+        return {};
+    }
+
+private:
+    SystemFileWriter system;
+};

@@ -6,6 +6,8 @@
 #include "platform/PlatformServices.h"
 #include "records/CTimeout.h"
 
+#include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -27,7 +29,8 @@ public:
     bool bEnsureConnection();
     // Looks up the service name and connects.
     bool bConnectionOpen();
-    // The ini lookup of the service name for a data-system instance.
+    // The ini lookup of the service name for a data-system instance. A name that is no regular file is
+    // passed over, and told once in a box at the end of the update (again only after it was a file).
     bool bLookUpServiceName(const QString& instance, QString& service);
     bool bConnect(const QString& service, const QString& topic, const QString& item);
     // Closes the conversation; always false.
@@ -49,6 +52,8 @@ public:
 private:
     int OnDdeEvent(DdeClient::Event event);
     bool requestStatus(const DdeDeadline& deadline);
+    // The boxes about ini names that are no regular files, each once.
+    void tellNotFiles();
     // The update's deadline while one runs, else a request's time from now.
     DdeDeadline connectDeadline() const;
 
@@ -57,4 +62,6 @@ private:
     CLogFile& log;
     DdeClient dde;
     std::optional<DdeDeadline> updateDeadline;
+    QMap<QString, QString> pendingNotFiles; // ini names found to be no file, with what they are
+    QSet<QString> toldNotFiles;
 };

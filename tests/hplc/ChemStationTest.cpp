@@ -5,6 +5,7 @@
 #include "records/CConfiguration.h"
 #include "records/CLogFile.h"
 #include "support/LogCapture.h"
+#include "support/OpenWatchdog.h"
 #include "support/TestEnvironment.h"
 #include "tools/DdeServerProcess.h"
 #include "tools/HeldTime.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -91,6 +94,54 @@ TEST_F(ChemStationFixture, ProgramDataIsSkippedWhenItIsNotKnown)
     QString service;
     EXPECT_TRUE(chem.bLookUpServiceName("1", service));
     EXPECT_EQ(service, "FROMWIN");
+}
+
+// A named pipe under the data system's file (in a folder a co-user can write) is not waited for nor
+// read: the lookup goes on to the next file, and the operator hears of it once, at the end of the update,
+// and again only after the name was a file in between.
+TEST_F(ChemStationFixture, AnIniNameThatIsNoFileIsPassedOverAndToldOnce)
+{
+    writeServiceName("FROMWIN");
+    QDir().mkpath(QFileInfo(programDataIni()).path());
+    const QByteArray pipe = QFile::encodeName(programDataIni());
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0666), 0);
+    const QString told = "The data system's file\n" + programDataIni()
+                         + "\nis a named pipe (FIFO), not a regular file, so it is not read. The service name of the "
+                           "data system's status conversation is looked for in the next file.";
+    const QString logged = "WARNING: CChemStationDDE: the data system's file " + programDataIni()
+                           + " is a named pipe (FIFO), not a regular file; it is not read";
+    const struct {
+        const char* name;
+        bool pipeFirst; // the name is a pipe again, after it was a file
+        int boxes;      // boxes shown so far
+    } updates[] = {
+        {"the first update", false, 1},
+        {"the next update", false, 1},
+        {"a pipe again after a file", true, 2},
+    };
+    for (const auto& u : updates) {
+        SCOPED_TRACE(u.name);
+        if (u.pipeFirst) {
+            ASSERT_TRUE(QFile::remove(programDataIni()));
+            writeFile(programDataIni(), "[PCS,1]\n_DDEOnLine=\n");
+            EXPECT_FALSE(chem.bRequestStatus());
+            ASSERT_TRUE(QFile::remove(programDataIni()));
+            ASSERT_EQ(::mkfifo(pipe.constData(), 0666), 0);
+        }
+        if (u.boxes > int(env.messageBoxes.shown().size()))
+            env.messageBoxes.expect(told, MbAnswer::Ok);
+        {
+            OpenWatchdog watchdog;
+            EXPECT_FALSE(chem.bRequestStatus());
+        }
+        EXPECT_EQ(chem.ServiceName, "FROMWIN");
+        ASSERT_EQ(int(env.messageBoxes.shown().size()), u.boxes);
+        EXPECT_EQ(env.messageBoxes.shown().back().text, told);
+        EXPECT_EQ(env.messageBoxes.shown().back().caption, "Warning");
+        EXPECT_EQ(capture.lines.filter("WARNING: CChemStationDDE").size(), u.boxes);
+        EXPECT_EQ(capture.lines.filter("WARNING: CChemStationDDE").last(), logged);
+        env.clock.advanceSeconds(1);
+    }
 }
 
 TEST_F(ChemStationFixture, WithoutIniEntryEveryRequestLogsTheEmptyName)

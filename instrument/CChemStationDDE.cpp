@@ -44,6 +44,24 @@ bool CChemStationDDE::bLookUpServiceName(const QString& instance, QString& servi
     return false;
 }
 
+void CChemStationDDE::tellFolderRefusal()
+{
+    if (pendingFolderRefusal.isEmpty())
+        return;
+    const QString reason = pendingFolderRefusal;
+    pendingFolderRefusal.clear();
+    folderTold = true;
+    log.Log("WARNING: CChemStationDDE: " + reason + "; the data system's status conversation does not use it");
+    if (services.messageBoxes)
+        services.messageBoxes->show("The status conversation with the data system cannot start: " + reason
+                                        + ". A socket in that folder could be another user's, so the program does not "
+                                          "use it, and the HPLC state stays Unknown.\n\n"
+                                          "Have the folder removed, or set XDG_RUNTIME_DIR (or VEXA_DDE_DIR) to a "
+                                          "folder of your own that only you can write, for the program and the data "
+                                          "system alike.",
+                                    "Warning", MbButtons::Ok, MbAnswer::Ok, MbIcon::Warning);
+}
+
 void CChemStationDDE::tellNotFiles()
 {
     // Each is marked told before its box opens: the box runs its own loop, in which further updates come.
@@ -69,6 +87,13 @@ bool CChemStationDDE::bConnect(const QString& service, const QString& topic, con
         log.Log(QString::asprintf("DdeConnect Error: %d", dde.lastError()));
         dde.uninitialize();
     }
+    // A socket folder that another user made first keeps the conversation from ever starting: the
+    // operator hears of it once, at the end of the update, and again only after it was fine.
+    const FolderRefusal folderRefusal = dde.directory().refusal();
+    if (!folderRefusal.otherUsers)
+        folderTold = false;
+    else if (!folderTold)
+        pendingFolderRefusal = folderRefusal.reason;
     ItemName = item;
     return connected;
 }
@@ -116,6 +141,7 @@ bool CChemStationDDE::bRequestStatus()
     const bool result = requestStatus(*updateDeadline);
     updateDeadline.reset();
     tellNotFiles();
+    tellFolderRefusal();
     return result;
 }
 

@@ -32,6 +32,8 @@ public:
     // The ini lookup of the service name for a data-system instance. A name that is no regular file is
     // passed over, and told once in a box at the end of the update (again only after it was a file).
     bool bLookUpServiceName(const QString& instance, QString& service);
+    // A socket folder that is another user's, or that others can write, is not used; the operator is
+    // told once in a box that names it and its owner.
     bool bConnect(const QString& service, const QString& topic, const QString& item);
     // Closes the conversation; always false.
     bool Disconnect();
@@ -54,6 +56,8 @@ private:
     bool requestStatus(const DdeDeadline& deadline);
     // The boxes about ini names that are no regular files, each once.
     void tellNotFiles();
+    // The box about a socket folder of another user's, once.
+    void tellFolderRefusal();
     // The update's deadline while one runs, else a request's time from now.
     DdeDeadline connectDeadline() const;
 
@@ -64,4 +68,6 @@ private:
     std::optional<DdeDeadline> updateDeadline;
     QMap<QString, QString> pendingNotFiles; // ini names found to be no file, with what they are
     QSet<QString> toldNotFiles;
+    QString pendingFolderRefusal;
+    bool folderTold = false;
 };

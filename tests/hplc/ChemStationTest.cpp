@@ -144,6 +144,59 @@ TEST_F(ChemStationFixture, AnIniNameThatIsNoFileIsPassedOverAndToldOnce)
     }
 }
 
+// A socket folder that another user made first (or that others can write) would keep the conversation
+// from ever starting with nothing but a log line every second: the operator is told once which folder
+// and why, and again only after the folder was fine in between.
+TEST_F(ChemStationFixture, ASocketFolderOfAnotherUserIsToldOnce)
+{
+    writeServiceName("HPCORE1");
+    ASSERT_TRUE(QDir().mkpath(ddeFolder()));
+    const QByteArray folder = QFile::encodeName(ddeFolder());
+    const QString reason = "every user can write to the folder " + ddeFolder() + " (mode 0777)";
+    const QString told = "The status conversation with the data system cannot start: " + reason
+                         + ". A socket in that folder could be another user's, so the program does not use it, and "
+                           "the HPLC state stays Unknown.\n\nHave the folder removed, or set XDG_RUNTIME_DIR (or "
+                           "VEXA_DDE_DIR) to a folder of your own that only you can write, for the program and the "
+                           "data system alike.";
+    const struct {
+        const char* name;
+        bool fineFirst; // the folder was fine in an update before this one
+        int boxes;      // boxes shown so far
+    } updates[] = {
+        {"the first update", false, 1},
+        {"the next update", false, 1},
+        {"taken again after it was fine", true, 2},
+    };
+    for (const auto& u : updates) {
+        SCOPED_TRACE(u.name);
+        if (u.fineFirst) {
+            ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+            EXPECT_FALSE(chem.bRequestStatus());
+            env.clock.advanceSeconds(1);
+        }
+        ASSERT_EQ(::chmod(folder.constData(), 0777), 0);
+        if (u.boxes > int(env.messageBoxes.shown().size()))
+            env.messageBoxes.expect(told, MbAnswer::Ok);
+        EXPECT_FALSE(chem.bRequestStatus());
+        ASSERT_EQ(int(env.messageBoxes.shown().size()), u.boxes);
+        EXPECT_EQ(env.messageBoxes.shown().back().text, told);
+        EXPECT_EQ(capture.lines.filter("WARNING: CChemStationDDE").size(), u.boxes);
+        EXPECT_EQ(capture.lines.filter("WARNING: CChemStationDDE").last(),
+                  "WARNING: CChemStationDDE: " + reason + "; the data system's status conversation does not use it");
+        env.clock.advanceSeconds(1);
+    }
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder away";
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    EXPECT_FALSE(chem.bRequestStatus());
+    ASSERT_EQ(::chown(folder.constData(), 65534, 65534), 0);
+    env.messageBoxes.expect("cannot start: the folder " + ddeFolder() + " belongs to another user (nobody).", MbAnswer::Ok);
+    env.clock.advanceSeconds(1);
+    EXPECT_FALSE(chem.bRequestStatus());
+    EXPECT_EQ(env.messageBoxes.pending(), 0);
+}
+
 TEST_F(ChemStationFixture, WithoutIniEntryEveryRequestLogsTheEmptyName)
 {
     for (int second = 0; second < 3; ++second) {

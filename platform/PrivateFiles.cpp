@@ -114,14 +114,16 @@ FolderRefusal privateFolderRefusal(const QString& path)
     }
     if (!S_ISDIR(info.st_mode))
         return plain(QString("%1 is not a folder").arg(folder));
-    if (info.st_uid != uid)
-        return others(QString("the folder %1 belongs to another user (%2)").arg(folder, userNameOf(info.st_uid)));
     const unsigned mode = unsigned(info.st_mode & 07777);
-    if (mode & S_IWOTH)
-        return others(QString::asprintf("every user can write to the folder %s (mode %04o)", qUtf8Printable(folder), mode));
-    if ((mode & S_IWGRP) && !groupIsTheUsersAlone(info.st_gid))
-        return others(QString::asprintf("the other members of the group %s can write to the folder %s (mode %04o)",
-                                        qUtf8Printable(groupNameOf(info.st_gid)), qUtf8Printable(folder), mode));
+    const bool everyone = mode & S_IWOTH;
+    const bool group = (mode & S_IWGRP) && !groupIsTheUsersAlone(info.st_gid);
+    const QString writers = everyone ? QString("every user") : "the other members of the group " + groupNameOf(info.st_gid);
+    const QString modeText = QString::asprintf("(mode %04o)", mode);
+    if (info.st_uid != uid)
+        return others(QString("the folder %1 belongs to another user (%2)").arg(folder, userNameOf(info.st_uid))
+                      + (everyone || group ? QString(", and %1 can write to it %2").arg(writers, modeText) : QString()));
+    if (everyone || group)
+        return others(QString("%1 can write to the folder %2 %3").arg(writers, folder, modeText));
     return FolderRefusal {};
 }
 

@@ -116,6 +116,11 @@ TEST_F(PrivateFilesTest, AFolderOrALinkOfAnotherUserIsRefusedWithItsOwner)
     ASSERT_TRUE(giveAway(foreign));
     EXPECT_EQ(privateFolderRefusal(foreign).reason, "the folder " + foreign + " belongs to another user (nobody)");
     EXPECT_TRUE(privateFolderRefusal(foreign).otherUsers);
+    // A shared folder of another user's (root's lab folder, say) that every user can write: both are said.
+    const QString shared = folder("shared", 0777);
+    ASSERT_TRUE(giveAway(shared));
+    EXPECT_EQ(privateFolderRefusal(shared).reason,
+              "the folder " + shared + " belongs to another user (nobody), and every user can write to it (mode 0777)");
     ASSERT_TRUE(makeStrangersLink(folder("mine", 0700), path("strangers link")));
     EXPECT_EQ(privateFolderRefusal(path("strangers link")).reason,
               path("strangers link") + " is a symbolic link that belongs to another user (nobody), and a link of "

@@ -5,6 +5,7 @@
 #include "records/CLogFile.h"
 #include "records/InstanceLock.h"
 #include "support/FileModes.h"
+#include "support/RecordObjects.h"
 #include "support/FolderFlushes.h"
 #include "support/StrangersLinks.h"
 #include "support/TestFiles.h"
@@ -67,15 +68,7 @@ TEST_F(InstanceLockTest, ASecondHolderIsRefusedBeforeAnyFileIsTouched)
     EXPECT_TRUE(second.refusalText().startsWith("VexaZKV is already running for this user.")) << second.refusalText().toStdString();
 
     // The second instance's log and journal, with everything set to write.
-    struct Records {
-        explicit Records(const PlatformServices& services)
-            : configuration(services, log), log(services, configuration), journal(services, configuration, log)
-        {
-        }
-        CConfiguration configuration;
-        CLogFile log;
-        CDataIntegrityJournal journal;
-    } records(env.services);
+    RecordObjects records(env.services);
     CConfiguration& configuration = records.configuration;
     CLogFile& log = records.log;
     CDataIntegrityJournal& journal = records.journal;

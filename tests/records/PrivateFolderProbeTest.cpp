@@ -11,6 +11,7 @@
 #include "records/CMethodRegistry.h"
 #include "records/CDataIntegrityJournal.h"
 #include "records/InstanceLock.h"
+#include "support/RecordObjects.h"
 #include "support/ScopedEnvironment.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
@@ -24,13 +25,6 @@
 #include <map>
 
 namespace {
-
-// The settings object and the log, which need each other.
-struct SettingsAndLog {
-    explicit SettingsAndLog(const PlatformServices& services) : configuration(services, log), log(services, configuration) {}
-    CConfiguration configuration;
-    CLogFile log;
-};
 
 // Every file below a folder with the hash of its bytes, so that any change shows.
 std::map<QString, QByteArray> fingerprint(const QString& root)
@@ -72,7 +66,7 @@ TEST(PrivateFolderProbe, FoldersOfTheCoUserOrOfTheGroupAreNotUsedAndTheOperators
         TestEnvironment env;
         env.services.paths.appData = root + "/" + c.dataHome;
         InstanceLock lock(env.services.paths);
-        SettingsAndLog records(env.services);
+        RecordObjects records(env.services);
         CLogFile& log = records.log;
         log.setInstanceLock(&lock);
         log.open();
@@ -95,15 +89,7 @@ TEST(PrivateFolderProbe, FoldersOfTheCoUserOrOfTheGroupAreNotUsedAndTheOperators
     RegistryDatabase registry(root + "/lab-config/KelstromLabs/registry.sqlite", RegistryDatabase::DefaultBusyTimeoutMs,
                               root + "/lab-config");
     env.services.registry = &registry;
-    struct Objects {
-        explicit Objects(const PlatformServices& services)
-            : configuration(services, log), log(services, configuration), journal(services, configuration, log)
-        {
-        }
-        CConfiguration configuration;
-        CLogFile log;
-        CDataIntegrityJournal journal;
-    } objects(env.services);
+    RecordObjects objects(env.services);
     env.messageBoxes.expect("is not used: the folder " + root + "/lab-config belongs to another user (root), and every "
                             "user can write to it (mode 0777).", MbAnswer::Ok);
     objects.configuration.getRegistryValues();
@@ -139,7 +125,7 @@ TEST(PrivateFolderProbe, TheStatusSocketsAreNeverInTheCoUsersFolder)
         EXPECT_EQ(DdeDirectory::fromEnvironment().path(), root + "/own-data/KelstromLabs/vexa-dde");
     }
     TestEnvironment env;
-    SettingsAndLog records(env.services);
+    RecordObjects records(env.services);
     writeFile(env.services.paths.windowsDir + "/win.ini", "[PCS,1]\n_DDEOnLine=HPCORE1\n");
     CChemStationDDE chem(env.services, records.configuration, records.log, DdeDirectory(root + "/co-dde"));
     env.messageBoxes.expect("cannot start: the folder " + root + "/co-dde belongs to another user (vexaco)",

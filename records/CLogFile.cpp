@@ -174,8 +174,8 @@ void CLogFile::writeText(const char* text, qsizetype length)
         todaysFile.close();
         logState = Closed;
         fileDate = LocalDateTime {};
-        pendingWarnings << "WARNING: CLogFile: today's file " + paths[0]
-                               + " was deleted while it was open; this new file takes its place";
+        pendingWarning = "WARNING: CLogFile: today's file " + paths[0]
+                         + " was deleted while it was open; this new file takes its place";
         openTodaysFile();
     } else if (logState == Closed) {
         if (retryDue(nowMs, now))
@@ -357,7 +357,6 @@ void CLogFile::openTodaysFile()
     // the folder is looked at again at the next retry.
     if (const FolderRefusal refusal = EnsureLogDirectory(folder); refusal.otherUsers) {
         markFailed(refusal.reason);
-        logPendingWarning();
         return;
     }
     fileDate = ReadLogFileDate(paths[0]);
@@ -518,9 +517,9 @@ LocalDateTime CLogFile::ReadLogFileDate(const QString& path)
         // program goes on.
         if (!readWarningGiven) {
             readWarningGiven = true;
-            pendingWarnings << QString("WARNING: CLogFile::ReadLogFileDate: Can't open LogFile for reading: %1 (%2). "
-                                       "The file is taken as undated.")
-                                   .arg(path, reason);
+            pendingWarning = QString("WARNING: CLogFile::ReadLogFileDate: Can't open LogFile for reading: %1 (%2). "
+                                     "The file is taken as undated.")
+                                 .arg(path, reason);
         }
         logPendingWarning();
         return date;
@@ -612,12 +611,11 @@ bool CLogFile::retryDue(qint64 nowMs, const LocalDateTime& now) const
 
 void CLogFile::logPendingWarning()
 {
-    if (logState != Open || pendingWarnings.isEmpty())
+    if (logState != Open || pendingWarning.isEmpty())
         return;
-    const QStringList warnings = pendingWarnings;
-    pendingWarnings.clear();
-    for (const QString& warning : warnings)
-        Log(warning);
+    const QString warning = pendingWarning;
+    pendingWarning.clear();
+    Log(warning);
 }
 
 QByteArray CLogFile::WriteLogHeader() const

@@ -12,7 +12,6 @@
 #include <QByteArrayList>
 #include <QFile>
 #include <QString>
-#include <QStringList>
 #include <functional>
 #include <vector>
 
@@ -185,7 +184,7 @@ private:
 
     // An unreadable log file is reported once, as a log line as soon as a file is open.
     bool readWarningGiven = false;
-    QStringList pendingWarnings;
+    QString pendingWarning;
 
     // Until open(): the stamped lines written so far (written out at open), how many, and how many did
     // not fit.

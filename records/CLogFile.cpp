@@ -415,8 +415,7 @@ bool CLogFile::takeHeaderlessFile(const LocalDateTime& now)
     const qint64 size = todaysFile.size();
     const qint64 end = endBeforeZeros(todaysFile.handle(), size);
     QByteArray head(int(qBound<qint64>(0, end, dateLineLength)), '\0');
-    const bool piece = end >= 0 && end < dateLineLength
-                       && ::pread(todaysFile.handle(), head.data(), size_t(head.size()), 0) == head.size()
+    const bool piece = end >= 0 && ::pread(todaysFile.handle(), head.data(), size_t(head.size()), 0) == head.size()
                        && isDateLinePiece(head);
     if (!piece || (size > 0 && !todaysFile.resize(0))) {
         todaysFile.close();

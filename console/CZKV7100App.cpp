@@ -12,7 +12,7 @@
 CZKV7100App::CZKV7100App(const PlatformServices& platformServices, DialogFactory& dialogFactory)
     : services(platformServices),
       dialogs(dialogFactory),
-      instanceLock(InstanceLock::dataFolder(services.paths)),
+      instanceLock(services.paths, services.fileWriter),
       configuration(services, log),
       log(services, configuration),
       usbBackend(chooseHidBackend(*services.clock)),

@@ -5,6 +5,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/GuardedSaveFile.h"
 #include "platform/MessageBoxService.h"
+#include "platform/OutsideFile.h"
 #include "platform/PlatformServices.h"
 
 #include <QFile>
@@ -28,10 +29,16 @@ bool CZKV7100Doc::OnFileOpen()
     const std::optional<QString> path = services.fileDialogs->openFile("Open", QFileInfo(PathName).path(), AllFiles);
     if (!path || path->isEmpty())
         return false;
-    QFile file(*path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        services.messageBoxes->show("Failed to open document.\n" + *path, ApplicationTitle, MbButtons::Ok, MbAnswer::Ok,
-                                    MbIcon::Warning);
+    // Nothing is read, but the name must be a file that can be read: the open never waits, so a named
+    // pipe under the name cannot hold the program.
+    QFile file;
+    const OutsideFileOpening opening = openOutsideFile(*path, file);
+    if (opening.result != OutsideFileOpening::Opened) {
+        const QString what = opening.result == OutsideFileOpening::NotAFile
+                                 ? "\n\nIt is " + opening.kind + ", not a regular file."
+                                 : QString();
+        services.messageBoxes->show("Failed to open document.\n" + *path + what, ApplicationTitle, MbButtons::Ok,
+                                    MbAnswer::Ok, MbIcon::Warning);
         return false;
     }
     SetPathName(*path);

@@ -20,7 +20,8 @@ public:
     // Ctrl+N: a new empty document. Always true.
     bool OnFileNew();
     // Ctrl+O: the open-file chooser; the file chosen becomes the document's name. False when the
-    // operator cancelled or the file cannot be read (with a box).
+    // operator cancelled or the file cannot be read (with a box, which says what the name is when it is
+    // no regular file).
     bool OnFileOpen();
     // Ctrl+S: the save chooser, then an empty file at the chosen path. The chooser is shown every time,
     // also for an opened document: saving an empty document straight over the file the operator opened

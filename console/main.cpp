@@ -40,7 +40,7 @@ int main(int argc, char* argv[])
     QtPrintDialogs printDialogs;
     // The help file is named after the program file, whatever it is called.
     QtHelp help(messageBoxes, paths.programFolder, QFileInfo(QCoreApplication::applicationFilePath()).completeBaseName());
-    RegistryDatabase registry(paths.registryFile);
+    RegistryDatabase registry(paths.registryFile, RegistryDatabase::DefaultBusyTimeoutMs, paths.registryTop);
 
     PlatformServices services;
     services.clock = &clock;

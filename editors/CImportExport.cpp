@@ -7,6 +7,7 @@
 #include "platform/DesktopServices.h"
 #include "platform/GuardedSaveFile.h"
 #include "platform/MessageBoxService.h"
+#include "platform/OutsideFile.h"
 #include "records/CConfiguration.h"
 #include "records/CLogFile.h"
 #include "records/CMethod.h"
@@ -16,6 +17,7 @@
 #include "records/MethodLimits.h"
 #include "records/RecordTextLimit.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -343,7 +345,17 @@ QString CImportExport::shownName(const QString& name)
     return name.isEmpty() ? QStringLiteral("(no name)") : name;
 }
 
-void CImportExport::logOpenError(const QString& path)
+bool CImportExport::openImportFile(const QString& path, QFile& file)
 {
+    const OutsideFileOpening opening = openOutsideFile(path, file);
+    if (opening.result == OutsideFileOpening::Opened)
+        return true;
     log.Log("ImportExport: Import: error opening file " + path);
+    // A file that cannot be read says so in the log alone; a name that is no file at all (a named pipe a
+    // co-user left under it) would read as an import of nothing, so the operator hears what it is.
+    if (opening.result == OutsideFileOpening::NotAFile && services.messageBoxes)
+        services.messageBoxes->show("Nothing was imported:\n" + path + "\nis " + opening.kind
+                                        + ", not a file of methods and sequences.",
+                                    "Error", MbButtons::Ok, MbAnswer::Ok, MbIcon::Error);
+    return false;
 }

@@ -14,6 +14,7 @@ class CDataIntegrityJournal;
 class CLogFile;
 class CMethod;
 class CSequence;
+class QFile;
 class QIODevice;
 
 class CImportExport {
@@ -44,7 +45,7 @@ public:
     static QString FormatSequenceElement(const CSequence& sequence);
 
     // Read a file and store every whole record it holds; always true. A file that cannot be opened
-    // gives a log line only; records refused for their name, a text too long to be read back or lists
+    // gives a log line only (and a box when the name is no regular file, which is never read); records refused for their name, a text too long to be read back or lists
     // of unequal length are logged and named in one box at the end, and so are the methods stored with
     // a set point beyond the method editor's limits, which cannot run until they are corrected there.
     // The box names at most BoxNameLimit records; the log names every one.
@@ -97,7 +98,9 @@ private:
     // lists of unequal length, or is empty when they are equal.
     bool acceptRecord(const QString& kind, const QString& name, const QStringList& texts, const QString& unequalLists,
                       Refusals& refused);
-    void logOpenError(const QString& path);
+    // Opens an import file for reading, without waiting and only when it is a regular file; otherwise
+    // the log line, and a box when the name is no file at all.
+    bool openImportFile(const QString& path, QFile& file);
     // A record's name in a box or a log line; an empty one would read as nothing at all.
     static QString shownName(const QString& name);
 

@@ -229,11 +229,9 @@ qsizetype CImportExport::ReadSavLine(QIODevice& file, QByteArray& line)
 
 bool CImportExport::ImportExpFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        logOpenError(path);
+    QFile file;
+    if (!openImportFile(path, file))
         return true;
-    }
     skipLeading(file, QByteArrayLiteral("\xFF\xFE"));
 
     enum class State { Top, Method, Sequence, FlowTimetable, ColumnTimetable };
@@ -371,11 +369,9 @@ void applySavSequenceKey(const QString& key, const QString& value, CSequence& se
 
 bool CImportExport::ImportSavFile(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        logOpenError(path);
+    QFile file;
+    if (!openImportFile(path, file))
         return true;
-    }
     skipLeading(file, QByteArrayLiteral("\xEF\xBB\xBF"));
 
     enum class State { None, Method, Sequence };

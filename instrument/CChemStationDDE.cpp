@@ -2,6 +2,7 @@
 #include "instrument/CChemStationDDE.h"
 
 #include "platform/IniFile.h"
+#include "platform/MessageBoxService.h"
 #include "records/CConfiguration.h"
 #include "records/CLogFile.h"
 
@@ -29,11 +30,53 @@ bool CChemStationDDE::bLookUpServiceName(const QString& instance, QString& servi
     files << paths.windowsDir + "/chemstation.ini" << paths.windowsDir + "/win.ini";
     service.clear();
     for (const QString& file : files) {
-        service = IniFile::readString(file, section, key, QString(), IniBufferSize);
+        QString notAFile;
+        service = IniFile::readString(file, section, key, QString(), IniBufferSize, &notAFile);
+        // Something else than a file under the name (a named pipe in a folder others can write) is
+        // skipped; the operator hears of it once, at the end of the update.
+        if (notAFile.isEmpty())
+            toldNotFiles.remove(file);
+        else if (!toldNotFiles.contains(file))
+            pendingNotFiles.insert(file, notAFile);
         if (!service.isEmpty())
             return true;
     }
     return false;
+}
+
+void CChemStationDDE::tellFolderRefusal()
+{
+    if (pendingFolderRefusal.isEmpty())
+        return;
+    const QString reason = pendingFolderRefusal;
+    pendingFolderRefusal.clear();
+    folderTold = true;
+    log.Log("WARNING: CChemStationDDE: " + reason + "; the data system's status conversation does not use it");
+    if (services.messageBoxes)
+        services.messageBoxes->show("The status conversation with the data system cannot start: " + reason
+                                        + ". A socket in that folder could be another user's, so the program does not "
+                                          "use it, and the HPLC state stays Unknown.\n\n"
+                                          "Have the folder removed, or set XDG_RUNTIME_DIR (or VEXA_DDE_DIR) to a "
+                                          "folder of your own that only you can write, for the program and the data "
+                                          "system alike.",
+                                    "Warning", MbButtons::Ok, MbAnswer::Ok, MbIcon::Warning);
+}
+
+void CChemStationDDE::tellNotFiles()
+{
+    // Each is marked told before its box opens: the box runs its own loop, in which further updates come.
+    while (!pendingNotFiles.isEmpty()) {
+        const QString file = pendingNotFiles.firstKey();
+        const QString kind = pendingNotFiles.take(file);
+        toldNotFiles.insert(file);
+        log.Log("WARNING: CChemStationDDE: the data system's file " + file + " is " + kind
+                + ", not a regular file; it is not read");
+        if (services.messageBoxes)
+            services.messageBoxes->show("The data system's file\n" + file + "\nis " + kind
+                                            + ", not a regular file, so it is not read. The service name of the "
+                                              "data system's status conversation is looked for in the next file.",
+                                        "Warning", MbButtons::Ok, MbAnswer::Ok, MbIcon::Warning);
+    }
 }
 
 bool CChemStationDDE::bConnect(const QString& service, const QString& topic, const QString& item)
@@ -44,6 +87,13 @@ bool CChemStationDDE::bConnect(const QString& service, const QString& topic, con
         log.Log(QString::asprintf("DdeConnect Error: %d", dde.lastError()));
         dde.uninitialize();
     }
+    // A socket folder that another user made first keeps the conversation from ever starting: the
+    // operator hears of it once, at the end of the update, and again only after it was fine.
+    const FolderRefusal folderRefusal = dde.directory().refusal();
+    if (!folderRefusal.otherUsers)
+        folderTold = false;
+    else if (!folderTold)
+        pendingFolderRefusal = folderRefusal.reason;
     ItemName = item;
     return connected;
 }
@@ -90,6 +140,8 @@ bool CChemStationDDE::bRequestStatus()
     updateDeadline = DdeDeadline::in(DdeClient::DefaultTimeoutMs);
     const bool result = requestStatus(*updateDeadline);
     updateDeadline.reset();
+    tellNotFiles();
+    tellFolderRefusal();
     return result;
 }
 

@@ -6,6 +6,8 @@
 #include "platform/PlatformServices.h"
 #include "records/CTimeout.h"
 
+#include <QMap>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -27,8 +29,11 @@ public:
     bool bEnsureConnection();
     // Looks up the service name and connects.
     bool bConnectionOpen();
-    // The ini lookup of the service name for a data-system instance.
+    // The ini lookup of the service name for a data-system instance. A name that is no regular file is
+    // passed over, and told once in a box at the end of the update (again only after it was a file).
     bool bLookUpServiceName(const QString& instance, QString& service);
+    // A socket folder that is another user's, or that others can write, is not used; the operator is
+    // told once in a box that names it and its owner.
     bool bConnect(const QString& service, const QString& topic, const QString& item);
     // Closes the conversation; always false.
     bool Disconnect();
@@ -49,6 +54,10 @@ public:
 private:
     int OnDdeEvent(DdeClient::Event event);
     bool requestStatus(const DdeDeadline& deadline);
+    // The boxes about ini names that are no regular files, each once.
+    void tellNotFiles();
+    // The box about a socket folder of another user's, once.
+    void tellFolderRefusal();
     // The update's deadline while one runs, else a request's time from now.
     DdeDeadline connectDeadline() const;
 
@@ -57,4 +66,8 @@ private:
     CLogFile& log;
     DdeClient dde;
     std::optional<DdeDeadline> updateDeadline;
+    QMap<QString, QString> pendingNotFiles; // ini names found to be no file, with what they are
+    QSet<QString> toldNotFiles;
+    QString pendingFolderRefusal;
+    bool folderTold = false;
 };

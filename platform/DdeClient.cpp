@@ -53,7 +53,8 @@ bool DdeClient::connect(const QString& service, const QString& topic, const DdeD
         return false;
     }
     disconnect();
-    const QString path = folder.socketPath(service);
+    // A folder another user made or can write may hold anyone's socket under the service's name.
+    const QString path = folder.refusal().otherUsers ? QString() : folder.socketPath(service);
     if (path.isEmpty() || topic.isEmpty()) {
         error = DdeError::NoConversation;
         return false;

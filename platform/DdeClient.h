@@ -43,8 +43,9 @@ public:
     bool isInitialized() const { return initialized; }
 
     // Opens the conversation; false with `lastError` set (NoConversation when nobody serves the name
-    // and topic, a server of another user included, or when the server takes no more clients). A
-    // conversation already open is ended first.
+    // and topic, a server of another user included, when the server takes no more clients, or when the
+    // socket folder is another user's or others can write it). A conversation already open is ended
+    // first.
     bool connect(const QString& service, const QString& topic, int timeoutMs = DefaultTimeoutMs);
     bool connect(const QString& service, const QString& topic, const DdeDeadline& deadline);
     // Ends the conversation from this side; true when one was open.

@@ -2,10 +2,11 @@
 #include "platform/DdeDirectory.h"
 
 #include "platform/DdeSocket.h"
+#include "platform/Paths.h"
 
 #include <QByteArray>
+#include <QFile>
 
-#include <cerrno>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,22 +18,14 @@ DdeDirectory DdeDirectory::fromEnvironment()
     const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
     if (!runtime.isEmpty())
         return DdeDirectory(QString::fromLocal8Bit(runtime) + "/vexa-dde");
-    return DdeDirectory(QString("/tmp/vexa-dde-%1").arg(geteuid()));
+    return DdeDirectory(PlatformPaths::fromEnvironment().appData + "/KelstromLabs/vexa-dde");
 }
 
-bool DdeDirectory::ensure() const
+bool DdeDirectory::ensure(FileWriter* writer) const
 {
-    if (folder.isEmpty())
+    if (folder.isEmpty() || !makePrivateFolder(folder, writer))
         return false;
-    const QByteArray path = folder.toLocal8Bit();
-    // Create each missing component; only the last is ours to lock down.
-    for (qsizetype slash = path.indexOf('/', 1); slash > 0; slash = path.indexOf('/', slash + 1)) {
-        const QByteArray parent = path.left(slash);
-        if (::mkdir(parent.constData(), 0700) != 0 && errno != EEXIST)
-            return false;
-    }
-    if (::mkdir(path.constData(), 0700) != 0 && errno != EEXIST)
-        return false;
+    const QByteArray path = QFile::encodeName(folder);
     struct stat info {};
     if (::lstat(path.constData(), &info) != 0 || !S_ISDIR(info.st_mode) || info.st_uid != geteuid())
         return false;

@@ -1,6 +1,8 @@
 // INI lookup with the Windows private-profile rules.
 #include "platform/IniFile.h"
 
+#include "platform/OutsideFile.h"
+
 #include <QFile>
 #include <QStringDecoder>
 #include <QStringView>
@@ -74,10 +76,13 @@ QString IniFile::findValue(const QString& text, const QString& section, const QS
 }
 
 QString IniFile::readString(const QString& path, const QString& section, const QString& key,
-                            const QString& defaultValue, int bufferSize)
+                            const QString& defaultValue, int bufferSize, QString* notAFile)
 {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
+    QFile file;
+    const OutsideFileOpening opening = openOutsideFile(path, file);
+    if (notAFile)
+        *notAFile = opening.kind;
+    if (opening.result != OutsideFileOpening::Opened)
         return fitBuffer(defaultValue, bufferSize);
     return findValue(decodeFile(file.readAll()), section, key, defaultValue, bufferSize);
 }

@@ -11,8 +11,11 @@ public:
     // Windows reader it keeps at most `bufferSize` - 1 characters (the buffer holds the terminator too);
     // a buffer size below 1 gives the empty text. Surrounding blanks go, and so does one pair of matching
     // quotes around the value. The file is UTF-8 (a byte-order mark is skipped) or UTF-16 with its mark.
+    // The file is opened without waiting and read only when it is a regular file; anything else under
+    // the name (a named pipe, a folder) gives the default, and `notAFile`, when given, says what it is
+    // (empty for a file, a missing one included).
     static QString readString(const QString& path, const QString& section, const QString& key,
-                              const QString& defaultValue, int bufferSize);
+                              const QString& defaultValue, int bufferSize, QString* notAFile = nullptr);
 
     // The same lookup on text already in memory.
     static QString findValue(const QString& text, const QString& section, const QString& key,

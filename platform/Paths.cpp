@@ -61,6 +61,7 @@ PlatformPaths PlatformPaths::fromEnvironment()
     p.windowsDir = envOr("WINDIR", "/etc");
     p.programFolder = executableFolder();
     p.registryFile = envOr("VEXA_REGISTRY", configHome + "/KelstromLabs/registry.sqlite");
+    p.registryTop = qEnvironmentVariableIsEmpty("VEXA_REGISTRY") ? configHome : QFileInfo(p.registryFile).absolutePath();
     return p;
 }
 
@@ -73,6 +74,7 @@ PlatformPaths PlatformPaths::under(const QString& root)
     p.windowsDir = root + "/windows";
     p.programFolder = root + "/program";
     p.registryFile = root + "/config/KelstromLabs/registry.sqlite";
+    p.registryTop = root + "/config";
     return p;
 }
 

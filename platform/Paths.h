@@ -10,6 +10,8 @@ struct PlatformPaths {
     QString windowsDir;    // the Windows directory: $WINDIR, default /etc
     QString programFolder; // the folder of the running executable
     QString registryFile;  // the registry stand-in's database: $VEXA_REGISTRY or the default
+    QString registryTop;   // the highest folder of the database's that must be the user's alone:
+                           // $XDG_CONFIG_HOME, or the folder of $VEXA_REGISTRY
 
     // Reads the environment (and the XDG user-dirs file for the desktop).
     static PlatformPaths fromEnvironment();

@@ -2,6 +2,7 @@
 #include "platform/RegistryDatabase.h"
 
 #include "platform/PrivateFiles.h"
+#include "platform/SystemText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +11,9 @@
 #include <sqlite3.h>
 
 #include <string_view>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 RegValue RegValue::string(const QString& text, DWORD type)
 {
@@ -191,8 +195,8 @@ private:
     bool active = false;
 };
 
-RegistryDatabase::RegistryDatabase(const QString& fileName, int busyTimeoutMs)
-    : file(fileName), busyTimeoutMs(busyTimeoutMs)
+RegistryDatabase::RegistryDatabase(const QString& fileName, int busyTimeoutMs, const QString& privateTop)
+    : file(fileName), busyTimeoutMs(busyTimeoutMs), privateTop(privateTop)
 {
     open();
 }
@@ -218,11 +222,8 @@ bool RegistryDatabase::open()
 {
     if (db)
         return true;
-    const QFileInfo info(file);
-    if (!makePrivateFolder(info.absolutePath())) {
-        errorText = QString("cannot create the folder of %1").arg(file);
+    if (!mayUse())
         return false;
-    }
     // The settings and methods are the user's alone. SQLite gives its -wal and -shm files the mode of
     // the database file, so a database made private here keeps them private too.
     if (!QFileInfo::exists(file)) {
@@ -238,7 +239,7 @@ bool RegistryDatabase::open()
         return false;
     sqlite3* handle = nullptr;
     const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &handle,
-                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+                                   SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         errorText = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString("cannot open %1").arg(file);
         sqlite3_close(handle);
@@ -254,11 +255,44 @@ bool RegistryDatabase::open()
     return true;
 }
 
+bool RegistryDatabase::mayUse()
+{
+    refusalText.clear();
+    const QString folder = QFileInfo(file).absolutePath();
+    const FolderRefusal refused = preparePrivateFolder(privateTop.isEmpty() ? folder : privateTop, folder);
+    if (refused.otherUsers) {
+        refusalText = errorText = refused.reason;
+        return false;
+    }
+    if (refused.refused()) {
+        errorText = QString("cannot create the folder of %1").arg(file);
+        return false;
+    }
+    // Another user's database would hand them the settings and the methods, in both directions.
+    struct stat info {};
+    if (::lstat(QFile::encodeName(file).constData(), &info) != 0)
+        return true;
+    if (S_ISLNK(info.st_mode))
+        refusalText = "it is a symbolic link, which is not followed";
+    else if (info.st_uid != ::geteuid())
+        refusalText = QString("it belongs to another user (%1)").arg(userNameOf(info.st_uid));
+    if (!refusalText.isEmpty()) {
+        errorText = refusalText;
+        return false;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        errorText = "it is not a regular file";
+        return false;
+    }
+    return true;
+}
+
 bool RegistryDatabase::checkIntact()
 {
     // A read-only connection writes nothing to the file, whatever state it is in.
     sqlite3* reader = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &reader, SQLITE_OPEN_READONLY, nullptr);
+    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW,
+                             nullptr);
     QString reason;
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(reader, busyTimeoutMs);

@@ -46,7 +46,12 @@ public:
     // Opens (and on first use creates, with its parent folders) the database file. A file that cannot be
     // opened now is tried again by the next operation; a damaged file is left as it is, and every
     // operation fails with SQLite's reason ("database disk image is malformed") in lastError().
-    explicit RegistryDatabase(const QString& fileName, int busyTimeoutMs = DefaultBusyTimeoutMs);
+    // The settings are the user's alone: the folders from `privateTop` (by default the database's own
+    // folder) down to the database's folder must be the user's own that nobody else can write, and the
+    // file a regular file of the user's, not a link. Otherwise nothing is made, read or written there,
+    // and every operation fails with the reason in lastError() and refusal().
+    explicit RegistryDatabase(const QString& fileName, int busyTimeoutMs = DefaultBusyTimeoutMs,
+                              const QString& privateTop = QString());
     ~RegistryDatabase();
     RegistryDatabase(const RegistryDatabase&) = delete;
     RegistryDatabase& operator=(const RegistryDatabase&) = delete;
@@ -55,6 +60,9 @@ public:
     bool isOpen();
     // The SQLite message of the last failure, for diagnostics.
     QString lastError() const { return errorText; }
+    // Why the database or its folder is not used because another user could reach it (the folder or
+    // the file is theirs, others can write the folder, the file is a link); empty otherwise.
+    QString refusal() const { return refusalText; }
 
     // Keys by path below `parent`: the components are checked by the caller (RegKey).
     LONG openKey(HKEY parent, const QStringList& components, HKEY* key);
@@ -98,6 +106,8 @@ private:
     class Scope;
 
     bool open();
+    // The folders and the file as open() may use them; false with errorText (and refusalText) set.
+    bool mayUse();
     // An existing file is looked at through a read-only connection before it is opened for writing,
     // so that a damaged one is never written to (setting up the tables would) and stays as it is for
     // the operator or support to recover. False, with SQLite's reason, when it is damaged or cannot
@@ -120,6 +130,8 @@ private:
 
     QString file;
     int busyTimeoutMs;
+    QString privateTop;
+    QString refusalText;
     sqlite3* db = nullptr;
     std::map<std::string, sqlite3_stmt*, std::less<>> statements; // prepared once per SQL text
     int depth = 0;

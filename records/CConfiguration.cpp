@@ -157,7 +157,16 @@ bool CConfiguration::getRegistryValues()
         // A missing key is a first start. A failure of the database itself (damaged, unreadable, held by
         // another program) must not pass for one: the box and the log name the file and SQLite's reason.
         // The file stays as it is; nothing here writes to it.
-        if ((opened == ERROR_REGISTRY_IO_FAILED || opened == ERROR_BUSY) && services.registry)
+        // A database another user could reach is not used at all: their settings must not steer the
+        // program, and the operator's methods must not go into their file.
+        if (services.registry && !services.registry->refusal().isEmpty())
+            problem += QString("\nThe settings database %1 is not used: %2. Another user could read or change "
+                               "your settings, methods and sequences there.\n"
+                               "The program runs on its default settings and stores nothing there. Keep the "
+                               "settings in a folder of your own that only you can write (XDG_CONFIG_HOME, by "
+                               "default ~/.config), then start VexaZKV again.")
+                           .arg(services.registry->fileName(), services.registry->refusal());
+        else if ((opened == ERROR_REGISTRY_IO_FAILED || opened == ERROR_BUSY) && services.registry)
             problem += QString("\nThe settings database %1 cannot be read: %2.\n"
                                "The program runs on its default settings, and the file is kept as it is.")
                            .arg(services.registry->fileName(), services.registry->lastError());

@@ -5,7 +5,9 @@
 #include "platform/FileWriter.h"
 #include "platform/GuardedSaveFile.h"
 #include "platform/MessageBoxService.h"
+#include "platform/OwnFile.h"
 #include "platform/PrivateFiles.h"
+#include "platform/SystemText.h"
 #include "records/CConfiguration.h"
 #include "records/CZipFile.h"
 #include "records/InstanceLock.h"
@@ -18,8 +20,12 @@
 #include <QDir>
 #include <QFileInfo>
 
+#include <cctype>
+#include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <system_error>
 #include <thread>
 #include <utility>
@@ -36,6 +42,9 @@ constexpr qsizetype maxHeaderValueLength = 160;
 constexpr qint64 retryIntervalMs = 60 * 1000;
 // Lines written before the log opens wait in memory, up to this many.
 constexpr int maxEarlyLines = 1000;
+// The date line that begins a header: "HH:MM:SS DD/MM/YYYY" and its line feed, a 9 for each digit.
+constexpr char dateLineShape[] = "99:99:99 99/99/9999\n";
+constexpr qsizetype dateLineLength = sizeof dateLineShape - 1;
 
 bool sameDay(const LocalDateTime& a, const LocalDateTime& b)
 {
@@ -64,6 +73,39 @@ bool moveFile(const QString& from, const QString& to)
 {
     return QFileInfo::exists(from)
            && std::rename(QFile::encodeName(from).constData(), QFile::encodeName(to).constData()) == 0;
+}
+
+// Where the bytes of an open file end when the zero bytes at its end are left out. A power cut can
+// leave a file longer than what reached the disk, the rest of it zero; the bytes are read backwards
+// from `size` in blocks, and -1 means they could not be read.
+qint64 endBeforeZeros(int descriptor, qint64 size)
+{
+    char block[4096];
+    qint64 end = size;
+    while (end > 0) {
+        const qint64 start = qMax<qint64>(0, end - qint64(sizeof block));
+        const ssize_t got = ::pread(descriptor, block, size_t(end - start), off_t(start));
+        if (got != ssize_t(end - start))
+            return -1;
+        for (qint64 i = end - start; i > 0; --i)
+            if (block[i - 1] != '\0')
+                return start + i;
+        end = start;
+    }
+    return 0;
+}
+
+// A first piece, shorter than the whole line, of a header's date line.
+bool isDateLinePiece(const QByteArray& bytes)
+{
+    if (bytes.size() >= dateLineLength)
+        return false;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char expected = dateLineShape[i];
+        if (expected == '9' ? !std::isdigit(static_cast<unsigned char>(bytes[i])) : bytes[i] != expected)
+            return false;
+    }
+    return true;
 }
 }
 
@@ -216,15 +258,18 @@ bool CLogFile::writeOut(const QByteArray& stampedLine, const LocalDateTime& now)
                 lineLost(early, reason);
     }
     earlyLines.clear();
-    // The count of torn and lost lines goes in one write with the line, so that it is in the file
-    // exactly when the line is.
+    // What was done to the torn end of the file is told at once, after the lines from before the log
+    // opened (which are older): it belongs to this file, and a change of day must not carry it over.
+    if (const QByteArray torn = tornNotice(now); !torn.isEmpty()) {
+        if (!writer.append(todaysFile, torn, reason))
+            return lineLost(stampedLine, reason);
+        tornLines = 0;
+        tornZeroBytes = 0;
+        replacedHeaderBytes = 0;
+    }
+    // The count of lost lines goes in one write with the line, so that it is in the file exactly when
+    // the line is.
     QByteArray chunk;
-    if (tornLines > 0)
-        chunk += stampedNotice(QString("WARNING: CLogFile: %1 at the end of today's file (the program stopped while "
-                                       "writing it) %2 ended with a line feed")
-                                   .arg(tornLines == 1 ? QString("1 torn line") : QString("%1 torn lines").arg(tornLines),
-                                        tornLines == 1 ? "was" : "were"),
-                               now);
     if (lostLines > 0)
         chunk += stampedNotice(QString("WARNING: CLogFile: %1 %2 could not be written (%3)")
                                    .arg(lostLines)
@@ -235,9 +280,33 @@ bool CLogFile::writeOut(const QByteArray& stampedLine, const LocalDateTime& now)
         return true;
     if (!writer.append(todaysFile, chunk, reason))
         return lineLost(stampedLine, reason);
-    tornLines = 0;
     lostLines = 0;
     return true;
+}
+
+QByteArray CLogFile::tornNotice(const LocalDateTime& now) const
+{
+    if (replacedHeaderBytes > 0)
+        return stampedNotice(QString("WARNING: CLogFile: 1 torn line at the end of today's file (the program stopped, "
+                                     "or the power failed, before its header was written) was cut back: the %1 bytes "
+                                     "the file held were replaced by its header")
+                                 .arg(replacedHeaderBytes),
+                             now);
+    if (tornLines == 0 && tornZeroBytes == 0)
+        return QByteArray();
+    // Zero bytes alone, after a whole last line, are a torn line as well.
+    const int lines = qMax(tornLines, 1);
+    QStringList done;
+    if (tornZeroBytes > 0)
+        done << QString("cut back by %1 zero %2").arg(tornZeroBytes).arg(tornZeroBytes == 1 ? "byte" : "bytes");
+    if (tornLines > 0)
+        done << "ended with a line feed";
+    return stampedNotice(QString("WARNING: CLogFile: %1 at the end of today's file (the program stopped while writing "
+                                 "it%2) %3 %4")
+                             .arg(lines == 1 ? QString("1 torn line") : QString("%1 torn lines").arg(lines),
+                                  tornZeroBytes > 0 ? ", or the power failed" : "", lines == 1 ? "was" : "were",
+                                  done.join(" and ")),
+                         now);
 }
 
 bool CLogFile::lineLost(const QByteArray& stampedLine, const QString& reason)
@@ -284,13 +353,21 @@ void CLogFile::open()
 void CLogFile::openTodaysFile()
 {
     const LocalDateTime now = services.clock->localTime();
-    EnsureLogDirectory(folder);
+    // Nothing goes into a folder another user has made or can write: the lines are counted as lost, and
+    // the folder is looked at again at the next retry.
+    if (const FolderRefusal refusal = EnsureLogDirectory(folder); refusal.otherUsers) {
+        markFailed(refusal.reason);
+        return;
+    }
     fileDate = ReadLogFileDate(paths[0]);
     logState = Open;
-    if (fileDate.day > 0) {
-        todaysFile.setFileName(paths[0]);
-        if (!todaysFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly | QIODevice::Unbuffered))
-            markFailed(todaysFile.errorString());
+    // A piece of a date line can read as a day of its own: the piece is looked for first.
+    if (takeHeaderlessFile(now)) {
+        fileDate = movedForDate;
+    } else if (fileDate.day > 0) {
+        QString reason;
+        if (!openLogFile(false, reason))
+            markFailed(reason);
         else if (sameDay(fileDate, now))
             keepTodaysFile();
     }
@@ -307,13 +384,79 @@ void CLogFile::keepTodaysFile()
     // The files moved back for today when this file began, in an earlier run: they stay where they are.
     movedForDate = fileDate;
     chainMoved = true;
+    // A power cut can leave zero bytes where the last lines did not reach the disk: they are cut off,
+    // so that the next line follows the last one that is there.
+    const qint64 size = todaysFile.size();
+    qint64 end = endBeforeZeros(todaysFile.handle(), size);
+    if (end >= 0 && end < size) {
+        if (todaysFile.resize(end))
+            tornZeroBytes += size - end;
+        else
+            end = size;
+    }
     // A program stopped in the middle of a line leaves the file without its last line feed; the next
     // line would be glued onto the piece.
-    QFile reader(paths[0]);
     char last = '\n';
-    const qint64 size = todaysFile.size();
-    if (size > 0 && reader.open(QIODevice::ReadOnly) && reader.seek(size - 1) && reader.getChar(&last) && last != '\n')
+    if (end > 0 && ::pread(todaysFile.handle(), &last, 1, off_t(end - 1)) == 1 && last != '\n')
         owedLineEnd = true;
+}
+
+bool CLogFile::takeHeaderlessFile(const LocalDateTime& now)
+{
+    // A stop between the file's creation and its header leaves it empty, zero bytes or a piece of the
+    // date line (maybe followed by zero bytes). Such a file began today's moves, which are done: moving
+    // the files again for it would push the oldest log out for a day that holds no line. A file that
+    // holds anything else is dated, or not the program's and moves back like any undated file.
+    if (paths[0].isEmpty() || !QFileInfo::exists(paths[0]))
+        return false;
+    QString reason;
+    if (!openLogFile(false, reason))
+        return false;
+    const qint64 size = todaysFile.size();
+    const qint64 end = endBeforeZeros(todaysFile.handle(), size);
+    QByteArray head(int(qBound<qint64>(0, end, dateLineLength)), '\0');
+    const bool piece = end >= 0 && ::pread(todaysFile.handle(), head.data(), size_t(head.size()), 0) == head.size()
+                       && isDateLinePiece(head);
+    if (!piece || (size > 0 && !todaysFile.resize(0))) {
+        todaysFile.close();
+        return false;
+    }
+    replacedHeaderBytes = size;
+    movedForDate = LocalDateTime {};
+    movedForDate.year = now.year;
+    movedForDate.month = now.month;
+    movedForDate.day = now.day;
+    chainMoved = true;
+    owedHeader = WriteLogHeader();
+    return true;
+}
+
+bool CLogFile::openLogFile(bool create, QString& reason)
+{
+    todaysFile.close();
+    todaysFile.setFileName(QString());
+    const OwnFileOpening opening = openOwnFile(paths[0], todaysFile);
+    if (!opening.opened) {
+        reason = opening.refusal;
+        return false;
+    }
+    // Only a new file is made anew, and only a file that is there is appended to: an old file that
+    // could not be moved away is kept whole, and a file that went away is not made again without its
+    // header.
+    if (opening.created != create) {
+        if (opening.created)
+            ::unlink(QFile::encodeName(paths[0]).constData());
+        todaysFile.close();
+        reason = systemReason(create ? EEXIST : ENOENT);
+        return false;
+    }
+    const int status = ::fcntl(todaysFile.handle(), F_GETFL);
+    if (status < 0 || ::fcntl(todaysFile.handle(), F_SETFL, status | O_APPEND) != 0 || !todaysFile.seek(todaysFile.size())) {
+        reason = systemReason(errno);
+        todaysFile.close();
+        return false;
+    }
+    return true;
 }
 
 void CLogFile::close()
@@ -338,11 +481,11 @@ void CLogFile::reopen()
     // A rollover while suspended has already opened the new day's file.
     if (!running || logState == Open)
         return;
-    todaysFile.setFileName(paths[0]);
-    if (todaysFile.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::ExistingOnly | QIODevice::Unbuffered))
+    QString reason;
+    if (openLogFile(false, reason))
         logState = Open;
     else
-        markFailed(todaysFile.errorString());
+        markFailed(reason);
     logPendingWarning();
 }
 
@@ -351,11 +494,23 @@ LocalDateTime CLogFile::ReadLogFileDate(const QString& path)
     LocalDateTime date;
     if (path.isEmpty() || !QFileInfo::exists(path))
         return date;
-    QFile file(path);
     char head[20];
     qint64 got = -1;
-    if (file.open(QIODevice::ReadOnly))
-        got = file.read(head, sizeof head);
+    QString reason;
+    // Never through a link, and a pipe in the file's place must not hold the program in the open.
+    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (descriptor < 0) {
+        reason = errno == ELOOP ? QString("it is a symbolic link, which is not followed") : systemReason(errno);
+    } else {
+        struct stat info {};
+        if (::fstat(descriptor, &info) != 0)
+            reason = systemReason(errno);
+        else if (!S_ISREG(info.st_mode))
+            reason = "it is not a regular file";
+        else if ((got = ::pread(descriptor, head, sizeof head, 0)) < 0)
+            reason = systemReason(errno);
+        ::close(descriptor);
+    }
     if (got < 0) {
         // Another program may hold the file, or it is no file at all: it counts as undated, and the
         // program goes on.
@@ -363,7 +518,7 @@ LocalDateTime CLogFile::ReadLogFileDate(const QString& path)
             readWarningGiven = true;
             pendingWarning = QString("WARNING: CLogFile::ReadLogFileDate: Can't open LogFile for reading: %1 (%2). "
                                      "The file is taken as undated.")
-                                 .arg(path, file.errorString());
+                                 .arg(path, reason);
         }
         logPendingWarning();
         return date;
@@ -407,12 +562,17 @@ bool CLogFile::CheckDayRollover(const LocalDateTime& now)
     } else if (!QFileInfo::exists(paths[1])) {
         moveFile(paths[0], paths[1]);
     }
-    if (!createTodaysFile()) {
-        markFailed(paths[0].isEmpty() ? QString("there is no folder for the log files") : todaysFile.errorString());
+    QString createFailure;
+    if (!createTodaysFile(createFailure)) {
+        markFailed(paths[0].isEmpty() ? QString("there is no folder for the log files") : createFailure);
         return false;
     }
-    // A torn line belongs to the file that moved away; the new file begins whole.
+    // A torn line belongs to the file that moved away, and so does what is told of it: the new file
+    // begins whole.
     owedLineEnd = false;
+    tornLines = 0;
+    tornZeroBytes = 0;
+    replacedHeaderBytes = 0;
     logState = Open;
     fileDate = LocalDateTime {};
     fileDate.year = now.year;
@@ -424,14 +584,13 @@ bool CLogFile::CheckDayRollover(const LocalDateTime& now)
     return true;
 }
 
-bool CLogFile::createTodaysFile()
+bool CLogFile::createTodaysFile(QString& reason)
 {
     // Only a file that is not there is created: when the old file could not be moved away, it is
     // kept whole rather than truncated, and the rollover counts as failed.
     if (paths[0].isEmpty())
         return false;
-    todaysFile.setFileName(paths[0]);
-    return todaysFile.open(QIODevice::WriteOnly | QIODevice::NewOnly | QIODevice::Unbuffered, PrivateFilePermissions);
+    return openLogFile(true, reason);
 }
 
 void CLogFile::markFailed(const QString& reason)
@@ -495,10 +654,10 @@ QByteArray CLogFile::WriteLogHeader() const
     return header;
 }
 
-void CLogFile::EnsureLogDirectory(const QString& path)
+FolderRefusal CLogFile::EnsureLogDirectory(const QString& path)
 {
-    if (!path.isEmpty() && !QFileInfo::exists(path))
-        makePrivateFolder(path);
+    // The data folder and its KelstromLabs folder below it, as the instance lock takes them.
+    return preparePrivateFolder(services.paths.appData, path, services.fileWriter);
 }
 
 QString CLogFile::logFilePath(int index) const

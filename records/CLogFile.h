@@ -6,6 +6,7 @@
 
 #include "platform/Clock.h"
 #include "platform/PlatformServices.h"
+#include "platform/PrivateFiles.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -48,7 +49,11 @@ public:
 
     // At start-up: builds the four paths and opens today's file (starting a new one when it is
     // missing, undated or from another day); a last line that a stopped program left without its line
-    // feed is ended and counted before the first new line. The lines written before this (the first
+    // feed is ended, and the zero bytes a power cut left at its end are cut off, and both are counted in
+    // one line. A file that a stop left without its header (empty, zero bytes, or a piece of the date
+    // line) is today's: the header is written into it and the older files stay where they are. Only a
+    // file of the user's own is written, never through a link, and only in a folder of the user's own
+    // that nobody else can write. The lines written before this (the first
     // 1000, then a count of the others) are kept in memory and go into the file now, after a new
     // file's header, each with its own time stamp; on a full disk those that fit, and the others are
     // counted. Lines written while no file can be opened are counted too, and told with their reason
@@ -70,8 +75,10 @@ public:
     bool CheckDayRollover(const LocalDateTime& now);
     // The header block of a new file, at most 1998 bytes.
     QByteArray WriteLogHeader() const;
-    // Creates the folder, with missing parents, when it does not exist; folders made here are 0700.
-    void EnsureLogDirectory(const QString& folder);
+    // Creates the folder, with missing parents, when it does not exist; folders made here are 0700 and
+    // flushed into the folder above them. Refused when the folder or the data folder above it is
+    // another user's or others can write it (the log then writes nothing there), or it is no folder.
+    FolderRefusal EnsureLogDirectory(const QString& folder);
 
     // The instrument and run-engine values for the header; null prints the defaults.
     void setHeaderSource(const LogHeaderSource* source) { headerSource = source; }
@@ -130,10 +137,17 @@ private:
     // Counts a line that could not go in (an empty one is none) and keeps the reason; false.
     bool lineLost(const QByteArray& stampedLine, const QString& reason);
     void openTodaysFile();
-    // Today's file from an earlier run of today, open for appending: the day's moves are done, and a
-    // torn last line is ended before the next line.
+    // Today's file from an earlier run of today, open for appending: the day's moves are done, zero
+    // bytes at its end are cut off and a torn last line is ended before the next line.
     void keepTodaysFile();
-    bool createTodaysFile();
+    // A file under today's name that a stop left before its date line was whole: true when it is
+    // one, and then it is open, emptied and owes the header.
+    bool takeHeaderlessFile(const LocalDateTime& now);
+    // Today's file, opened for appending: an existing one, or (`create`) a new one where none is.
+    bool openLogFile(bool create, QString& reason);
+    bool createTodaysFile(QString& reason);
+    // The line that tells of the torn end of today's file, stamped; empty when there is nothing to tell.
+    QByteArray tornNotice(const LocalDateTime& now) const;
     // True when today's open file was deleted (it has no name left).
     bool todaysFileRemoved() const;
     void markFailed(const QString& reason);
@@ -184,6 +198,10 @@ private:
     QByteArray owedHeader;
     bool owedLineEnd = false;
     int tornLines = 0;
+    // The zero bytes cut from the end of today's file, and the bytes of a file without its header that
+    // the header took the place of, to be told with the torn lines.
+    qint64 tornZeroBytes = 0;
+    qint64 replacedHeaderBytes = 0;
     int lostLines = 0;
     QString lossReason;
 

@@ -202,7 +202,8 @@ int main(int argc, char** argv)
     if (!keyPath(args[0], &path))
         return usage("not a valid key path (empty component): " + args[0]);
 
-    RegistryDatabase db(PlatformPaths::fromEnvironment().registryFile);
+    const PlatformPaths paths = PlatformPaths::fromEnvironment();
+    RegistryDatabase db(paths.registryFile, RegistryDatabase::DefaultBusyTimeoutMs, paths.registryTop);
     if (!db.isOpen()) {
         print(stderr, "vexa-reg: cannot open the registry database " + db.fileName() + ": " + db.lastError());
         return ExitFailed;

@@ -6,6 +6,7 @@
 #include "Version.h"
 
 #include <QDirIterator>
+#include <sys/stat.h>
 #include <QFile>
 #include <gtest/gtest.h>
 
@@ -195,6 +196,34 @@ TEST(StartUp, ASecondInstanceOfTheSameUserIsRefusedBeforeItTouchesAFile)
     EXPECT_EQ(filesBelow(rig.env.root()), before);
     ASSERT_TRUE(logFile.open(QIODevice::ReadOnly));
     EXPECT_EQ(logFile.readAll(), logBefore);
+}
+
+// A data folder another user made, or that others can write, is not used: the program says which
+// folder and why, and ends before it writes anything, there or anywhere else.
+TEST(StartUp, ADataFolderThatIsNotTheUsersAloneEndsTheStartWithABox)
+{
+    TestEnvironment env;
+    const QString data = env.services.paths.appData;
+    ASSERT_TRUE(QDir().mkpath(data));
+    ASSERT_EQ(::chmod(QFile::encodeName(data).constData(), 0777), 0);
+    const QStringList before = filesBelow(env.root());
+    const QString told = "VexaZKV does not use its data folder, because every user can write to the folder " + data
+                         + " (mode 0777). Another user could read your diagnostic log there, write into it, or hold "
+                           "the lock that keeps a second VexaZKV off the instrument, so VexaZKV writes nothing there "
+                           "and does not start.\n\nKeep the program's data in a folder of your own that only you can "
+                           "write (XDG_DATA_HOME, by default ~/.local/share), then start VexaZKV again.";
+    env.messageBoxes.expect(told, MbAnswer::Ok);
+    NoDialogs none;
+    {
+        CZKV7100App app(env.services, none);
+        EXPECT_FALSE(app.InitInstance());
+        app.log.Log("nothing of this may be written");
+    }
+    ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+    EXPECT_EQ(env.messageBoxes.shown()[0].text, told);
+    EXPECT_EQ(env.messageBoxes.shown()[0].caption, "Error");
+    EXPECT_EQ(filesBelow(env.root()), before);
+    EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList {});
 }
 
 } // namespace

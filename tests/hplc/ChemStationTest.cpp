@@ -5,6 +5,7 @@
 #include "records/CConfiguration.h"
 #include "records/CLogFile.h"
 #include "support/LogCapture.h"
+#include "support/OpenWatchdog.h"
 #include "support/TestEnvironment.h"
 #include "tools/DdeServerProcess.h"
 #include "tools/HeldTime.h"
@@ -14,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <sys/stat.h>
 
 namespace {
 void writeFile(const QString& path, const QByteArray& bytes)
@@ -91,6 +94,107 @@ TEST_F(ChemStationFixture, ProgramDataIsSkippedWhenItIsNotKnown)
     QString service;
     EXPECT_TRUE(chem.bLookUpServiceName("1", service));
     EXPECT_EQ(service, "FROMWIN");
+}
+
+// A named pipe under the data system's file (in a folder a co-user can write) is not waited for nor
+// read: the lookup goes on to the next file, and the operator hears of it once, at the end of the update,
+// and again only after the name was a file in between.
+TEST_F(ChemStationFixture, AnIniNameThatIsNoFileIsPassedOverAndToldOnce)
+{
+    writeServiceName("FROMWIN");
+    QDir().mkpath(QFileInfo(programDataIni()).path());
+    const QByteArray pipe = QFile::encodeName(programDataIni());
+    ASSERT_EQ(::mkfifo(pipe.constData(), 0666), 0);
+    const QString told = "The data system's file\n" + programDataIni()
+                         + "\nis a named pipe (FIFO), not a regular file, so it is not read. The service name of the "
+                           "data system's status conversation is looked for in the next file.";
+    const QString logged = "WARNING: CChemStationDDE: the data system's file " + programDataIni()
+                           + " is a named pipe (FIFO), not a regular file; it is not read";
+    const struct {
+        const char* name;
+        bool pipeFirst; // the name is a pipe again, after it was a file
+        int boxes;      // boxes shown so far
+    } updates[] = {
+        {"the first update", false, 1},
+        {"the next update", false, 1},
+        {"a pipe again after a file", true, 2},
+    };
+    for (const auto& u : updates) {
+        SCOPED_TRACE(u.name);
+        if (u.pipeFirst) {
+            ASSERT_TRUE(QFile::remove(programDataIni()));
+            writeFile(programDataIni(), "[PCS,1]\n_DDEOnLine=\n");
+            EXPECT_FALSE(chem.bRequestStatus());
+            ASSERT_TRUE(QFile::remove(programDataIni()));
+            ASSERT_EQ(::mkfifo(pipe.constData(), 0666), 0);
+        }
+        if (u.boxes > int(env.messageBoxes.shown().size()))
+            env.messageBoxes.expect(told, MbAnswer::Ok);
+        {
+            OpenWatchdog watchdog;
+            EXPECT_FALSE(chem.bRequestStatus());
+        }
+        EXPECT_EQ(chem.ServiceName, "FROMWIN");
+        ASSERT_EQ(int(env.messageBoxes.shown().size()), u.boxes);
+        EXPECT_EQ(env.messageBoxes.shown().back().text, told);
+        EXPECT_EQ(env.messageBoxes.shown().back().caption, "Warning");
+        EXPECT_EQ(capture.lines.filter("WARNING: CChemStationDDE").size(), u.boxes);
+        EXPECT_EQ(capture.lines.filter("WARNING: CChemStationDDE").last(), logged);
+        env.clock.advanceSeconds(1);
+    }
+}
+
+// A socket folder that another user made first (or that others can write) would keep the conversation
+// from ever starting with nothing but a log line every second: the operator is told once which folder
+// and why, and again only after the folder was fine in between.
+TEST_F(ChemStationFixture, ASocketFolderOfAnotherUserIsToldOnce)
+{
+    writeServiceName("HPCORE1");
+    ASSERT_TRUE(QDir().mkpath(ddeFolder()));
+    const QByteArray folder = QFile::encodeName(ddeFolder());
+    const QString reason = "every user can write to the folder " + ddeFolder() + " (mode 0777)";
+    const QString told = "The status conversation with the data system cannot start: " + reason
+                         + ". A socket in that folder could be another user's, so the program does not use it, and "
+                           "the HPLC state stays Unknown.\n\nHave the folder removed, or set XDG_RUNTIME_DIR (or "
+                           "VEXA_DDE_DIR) to a folder of your own that only you can write, for the program and the "
+                           "data system alike.";
+    const struct {
+        const char* name;
+        bool fineFirst; // the folder was fine in an update before this one
+        int boxes;      // boxes shown so far
+    } updates[] = {
+        {"the first update", false, 1},
+        {"the next update", false, 1},
+        {"taken again after it was fine", true, 2},
+    };
+    for (const auto& u : updates) {
+        SCOPED_TRACE(u.name);
+        if (u.fineFirst) {
+            ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+            EXPECT_FALSE(chem.bRequestStatus());
+            env.clock.advanceSeconds(1);
+        }
+        ASSERT_EQ(::chmod(folder.constData(), 0777), 0);
+        if (u.boxes > int(env.messageBoxes.shown().size()))
+            env.messageBoxes.expect(told, MbAnswer::Ok);
+        EXPECT_FALSE(chem.bRequestStatus());
+        ASSERT_EQ(int(env.messageBoxes.shown().size()), u.boxes);
+        EXPECT_EQ(env.messageBoxes.shown().back().text, told);
+        EXPECT_EQ(capture.lines.filter("WARNING: CChemStationDDE").size(), u.boxes);
+        EXPECT_EQ(capture.lines.filter("WARNING: CChemStationDDE").last(),
+                  "WARNING: CChemStationDDE: " + reason + "; the data system's status conversation does not use it");
+        env.clock.advanceSeconds(1);
+    }
+
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a folder away";
+    ASSERT_EQ(::chmod(folder.constData(), 0700), 0);
+    EXPECT_FALSE(chem.bRequestStatus());
+    ASSERT_EQ(::chown(folder.constData(), 65534, 65534), 0);
+    env.messageBoxes.expect("cannot start: the folder " + ddeFolder() + " belongs to another user (nobody).", MbAnswer::Ok);
+    env.clock.advanceSeconds(1);
+    EXPECT_FALSE(chem.bRequestStatus());
+    EXPECT_EQ(env.messageBoxes.pending(), 0);
 }
 
 TEST_F(ChemStationFixture, WithoutIniEntryEveryRequestLogsTheEmptyName)

@@ -1,7 +1,10 @@
 // The two menu operations: the file choosers, the default extension of the export and the importer
 // chosen by the extension of the file.
 #include "ImportExportFixture.h"
+#include "support/OpenWatchdog.h"
 #include "support/Recorded.h"
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -100,6 +103,40 @@ TEST_F(Dispatch, AnyOtherExtensionIsRefusedWithABoxAndNothingIsRead)
         EXPECT_EQ(env.messageBoxes.shown()[0].text, "File extension unknown, can't process");
         EXPECT_EQ(env.messageBoxes.shown()[0].caption, "ERROR!");
         EXPECT_EQ(env.messageBoxes.shown()[0].buttons, MbButtons::OkCancel);
+    }
+    EXPECT_TRUE(methodNames().isEmpty());
+}
+
+// A named pipe a co-user left under an import file's name is not waited for, and neither it nor a folder
+// is read: the box says what the name is.
+TEST_F(Dispatch, ANameThatIsNoFileIsNamedInABoxAndNothingIsRead)
+{
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.exp")).constData(), 0666), 0);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.sav")).constData(), 0666), 0);
+    ASSERT_TRUE(QDir().mkpath(path("folder.exp")));
+    const struct {
+        const char* name;
+        const char* kind;
+    } cases[] = {
+        {"pipe.exp", "a named pipe (FIFO)"},
+        {"pipe.sav", "a named pipe (FIFO)"},
+        {"folder.exp", "a folder"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.messageBoxes.clear();
+        const QString told = "Nothing was imported:\n" + path(c.name) + "\nis " + c.kind
+                             + ", not a file of methods and sequences.";
+        env.messageBoxes.expect(told, MbAnswer::Ok);
+        env.fileDialogs.nextResult(path(c.name));
+        {
+            OpenWatchdog watchdog;
+            io.OnImport();
+        }
+        ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+        EXPECT_EQ(env.messageBoxes.shown()[0].text, told);
+        EXPECT_EQ(env.messageBoxes.shown()[0].caption, "Error");
+        EXPECT_EQ(lastOf(importLog()), "ImportExport: Import: error opening file " + path(c.name));
     }
     EXPECT_TRUE(methodNames().isEmpty());
 }

@@ -5,6 +5,8 @@
 #include "platform/DdeError.h"
 #include "platform/DdeFrame.h"
 #include "platform/DdeSocket.h"
+#include "support/FolderFlushes.h"
+#include "support/ScopedEnvironment.h"
 #include "tools/DdeServerProcess.h"
 #include "tools/HeldTime.h"
 
@@ -92,6 +94,42 @@ TEST(DdeDirectory, FolderIsTheUsersAloneOrRefused)
         ASSERT_EQ(::chown(foreign.toLocal8Bit().constData(), 65534, 65534), 0);
         EXPECT_FALSE(DdeDirectory(foreign).ensure());
     }
+}
+
+// The program and the data system's server find the folder alike; without a runtime folder it is in
+// the user's own data folder, which no other user can make first, as they could in /tmp.
+TEST(DdeDirectory, FolderFromTheEnvironment)
+{
+    const struct {
+        const char* name;
+        const char* ddeDir;
+        const char* runtime;
+        const char* dataHome;
+        const char* expected; // "~" for the home folder
+    } cases[] = {
+        {"the override", "/srv/dde", "/run/user/1000", "/data", "/srv/dde"},
+        {"the runtime folder", nullptr, "/run/user/1000", "/data", "/run/user/1000/vexa-dde"},
+        {"the data folder", nullptr, nullptr, "/data", "/data/KelstromLabs/vexa-dde"},
+        {"the default data folder", nullptr, nullptr, nullptr, "~/.local/share/KelstromLabs/vexa-dde"},
+        {"empty values count as none", "", "", "", "~/.local/share/KelstromLabs/vexa-dde"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment environment;
+        environment.set("HOME", "/home/operator");
+        environment.set("VEXA_DDE_DIR", c.ddeDir);
+        environment.set("XDG_RUNTIME_DIR", c.runtime);
+        environment.set("XDG_DATA_HOME", c.dataHome);
+        EXPECT_EQ(DdeDirectory::fromEnvironment().path(), QString(c.expected).replace("~", "/home/operator"));
+    }
+}
+
+TEST(DdeDirectory, TheFoldersItMakesAreFlushedIntoTheFolderAbove)
+{
+    QTemporaryDir root;
+    FolderFlushes disk;
+    EXPECT_TRUE(DdeDirectory(root.filePath("run/vexa-dde")).ensure(&disk));
+    EXPECT_EQ(disk.flushed, QStringList({root.path(), root.filePath("run")}));
 }
 
 TEST(DdeFrame, LayoutIsLengthTypeTransactionAndFields)
@@ -206,6 +244,20 @@ TEST_F(DdeConversation, ConnectsCaseBlindAndAnswersTextWithItsTerminator)
     EXPECT_FALSE(client.request("ACQSTATUS$").has_value());
     EXPECT_EQ(client.lastError(), DdeError::NoConversation);
     EXPECT_TRUE(events.empty()); // ending it ourselves is no disconnect news
+}
+
+// A socket folder that others can write (or that is another user's) may hold anyone's socket under the
+// service's name: no conversation is started through it, even with a server of our own user there.
+TEST_F(DdeConversation, NoConversationThroughAFolderOthersCanWrite)
+{
+    ASSERT_TRUE(server.start({"--service", "HPCORE1", "--text", "RUN"}));
+    ASSERT_EQ(::chmod(folder.toLocal8Bit().constData(), 0777), 0);
+    EXPECT_FALSE(client.connect("HPCORE1", "CPNOWAIT"));
+    EXPECT_EQ(client.lastError(), DdeError::NoConversation);
+    EXPECT_EQ(server.count("connected"), 0);
+    EXPECT_TRUE(DdeDirectory(folder).refusal().otherUsers);
+    ASSERT_EQ(::chmod(folder.toLocal8Bit().constData(), 0700), 0);
+    EXPECT_TRUE(client.connect("HPCORE1", "CPNOWAIT"));
 }
 
 TEST_F(DdeConversation, NoConversationWithoutAWillingServerOfOurUser)

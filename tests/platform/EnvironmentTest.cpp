@@ -30,6 +30,7 @@ struct PathsCase {
     const char* programData;
     const char* windowsDir;
     const char* registryFile;
+    const char* registryTop;
 };
 
 QString inHome(const QString& text, const QString& home)
@@ -65,33 +66,34 @@ TEST_P(PathsFromEnvironment, EachFolderFromItsVariableOrItsDefault)
     EXPECT_EQ(p.programData, inHome(c.programData, home));
     EXPECT_EQ(p.windowsDir, inHome(c.windowsDir, home));
     EXPECT_EQ(p.registryFile, inHome(c.registryFile, home));
+    EXPECT_EQ(p.registryTop, inHome(c.registryTop, home));
     // The program folder is the running executable's, whatever the environment says.
     EXPECT_EQ(QFileInfo(p.programFolder).canonicalFilePath(), QFileInfo(VEXA_BUILD_DIR "/tests").canonicalFilePath());
 }
 
 INSTANTIATE_TEST_SUITE_P(Environments, PathsFromEnvironment, ::testing::Values(
     PathsCase {"onlyHome", {}, std::nullopt,
-               "~/.local/share", "~/Desktop", "/etc", "/etc", "~/.config/KelstromLabs/registry.sqlite"},
+               "~/.local/share", "~/Desktop", "/etc", "/etc", "~/.config/KelstromLabs/registry.sqlite", "~/.config"},
     PathsCase {"xdgFolders", {{"XDG_DATA_HOME", "~/data"}, {"XDG_CONFIG_HOME", "~/cfg"}},
                "XDG_DESKTOP_DIR=\"$HOME/Schreibtisch\"\n",
-               "~/data", "~/Schreibtisch", "/etc", "/etc", "~/cfg/KelstromLabs/registry.sqlite"},
+               "~/data", "~/Schreibtisch", "/etc", "/etc", "~/cfg/KelstromLabs/registry.sqlite", "~/cfg"},
     // An empty variable counts as a missing one, as the XDG rules say.
     PathsCase {"emptyValues", {{"XDG_DATA_HOME", ""}, {"XDG_CONFIG_HOME", ""}, {"PROGRAMDATA", ""}, {"WINDIR", ""},
                                {"VEXA_REGISTRY", ""}}, std::nullopt,
-               "~/.local/share", "~/Desktop", "/etc", "/etc", "~/.config/KelstromLabs/registry.sqlite"},
+               "~/.local/share", "~/Desktop", "/etc", "/etc", "~/.config/KelstromLabs/registry.sqlite", "~/.config"},
     PathsCase {"overrides", {{"PROGRAMDATA", "~/programdata"}, {"WINDIR", "~/windows"}, {"VEXA_REGISTRY", "~/r.sqlite"}},
-               std::nullopt, "~/.local/share", "~/Desktop", "~/programdata", "~/windows", "~/r.sqlite"},
+               std::nullopt, "~/.local/share", "~/Desktop", "~/programdata", "~/windows", "~/r.sqlite", "~"},
     // The user-dirs file in the default configuration folder, with comments, other folders and blanks.
     PathsCase {"userDirsWithOtherLines", {},
                "# written by xdg-user-dirs-update\nXDG_DOWNLOAD_DIR=\"$HOME/Downloads\"\n  XDG_DESKTOP_DIR=\"/srv/desk\"  \n",
-               "~/.local/share", "/srv/desk", "/etc", "/etc", "~/.config/KelstromLabs/registry.sqlite"},
+               "~/.local/share", "/srv/desk", "/etc", "/etc", "~/.config/KelstromLabs/registry.sqlite", "~/.config"},
     PathsCase {"userDirsUnquoted", {}, "XDG_DESKTOP_DIR=$HOME/Desk\n",
-               "~/.local/share", "~/Desk", "/etc", "/etc", "~/.config/KelstromLabs/registry.sqlite"},
+               "~/.local/share", "~/Desk", "/etc", "/etc", "~/.config/KelstromLabs/registry.sqlite", "~/.config"},
     // A desktop that is the home folder itself, and an empty entry, which falls back to ~/Desktop.
     PathsCase {"desktopIsHome", {}, "XDG_DESKTOP_DIR=\"$HOME/\"\n",
-               "~/.local/share", "~/", "/etc", "/etc", "~/.config/KelstromLabs/registry.sqlite"},
+               "~/.local/share", "~/", "/etc", "/etc", "~/.config/KelstromLabs/registry.sqlite", "~/.config"},
     PathsCase {"emptyDesktopEntry", {}, "XDG_DESKTOP_DIR=\"\"\n",
-               "~/.local/share", "~/Desktop", "/etc", "/etc", "~/.config/KelstromLabs/registry.sqlite"}),
+               "~/.local/share", "~/Desktop", "/etc", "/etc", "~/.config/KelstromLabs/registry.sqlite", "~/.config"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 const char* const LocaleVariables[] = {"LC_ALL", "LC_NUMERIC", "LC_TIME", "LANG"};

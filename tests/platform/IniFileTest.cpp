@@ -1,10 +1,13 @@
 // The INI reader: Windows lookup rules on files written by hand.
 #include "platform/IniFile.h"
+#include "support/OpenWatchdog.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
 #include <QTemporaryDir>
+
+#include <sys/stat.h>
 
 namespace {
 const char* const sampleIni =
@@ -96,4 +99,26 @@ TEST(IniFile, ReadsFilesInTheirEncodingAndGivesTheDefaultForAMissingFile)
     EXPECT_EQ(IniFile::readString(dir.filePath("absent.ini"), "PCS,1", "_DDEOnLine", "", 600), "");
     EXPECT_EQ(IniFile::readString(dir.filePath("absent.ini"), "PCS,1", "_DDEOnLine", "dflt", 600), "dflt");
     EXPECT_EQ(IniFile::readString(dir.path(), "PCS,1", "_DDEOnLine", "", 600), ""); // a folder, not a file
+}
+
+TEST(IniFile, ANameThatIsNoFileGivesTheDefaultAndSaysWhatItIs)
+{
+    QTemporaryDir dir;
+    const QString pipe = dir.filePath("win.ini");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    const struct {
+        QString path;
+        const char* kind;
+    } cases[] = {
+        {pipe, "a named pipe (FIFO)"},
+        {dir.path(), "a folder"},
+        {dir.filePath("absent.ini"), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path.toStdString());
+        QString notAFile = "unset";
+        OpenWatchdog watchdog;
+        EXPECT_EQ(IniFile::readString(c.path, "PCS,1", "_DDEOnLine", "dflt", 600, &notAFile), "dflt");
+        EXPECT_EQ(notAFile, c.kind);
+    }
 }

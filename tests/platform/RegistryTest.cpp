@@ -5,16 +5,21 @@
 #include "support/DamagedDatabase.h"
 #include "support/FileModes.h"
 #include "support/FullDiskDatabase.h"
+#include "support/TestFiles.h"
 #include "support/VexaReg.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <functional>
 
 #include <sqlite3.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -74,6 +79,110 @@ TEST(RegistryFile, TheDatabaseItsFoldersAndItsSideFilesArePrivate)
     EXPECT_EQ(fileMode(folder), 0700);
     for (const char* name : {"/registry.sqlite", "/registry.sqlite-wal", "/registry.sqlite-shm"})
         EXPECT_EQ(fileMode(folder + name), 0600) << name;
+}
+
+// A settings folder another user made, or can write, would hand them the operator's settings and
+// methods, and let them feed the program settings of theirs: the database there is not used, nothing
+// is made or written there, and every operation fails with the folder in the reason.
+TEST(RegistryFile, ADatabaseOtherUsersCanReachIsNotUsed)
+{
+    ScopedUmask desktopDefaults;
+    struct Case {
+        const char* name;
+        const char* loose;     // the folder every user can write, below the temporary folder
+        bool withDatabase;     // a database, with a setting, was there already
+    };
+    const Case cases[] = {
+        {"the settings folder above, before the first start", "config", false},
+        {"the settings folder above, with a database below", "config", true},
+        {"the KelstromLabs folder, before the first start", "config/KelstromLabs", false},
+        {"the KelstromLabs folder, with its database", "config/KelstromLabs", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir dir;
+        const QString top = dir.path() + "/config";
+        const QString file = top + "/KelstromLabs/registry.sqlite";
+        ASSERT_TRUE(QDir().mkpath(dir.path() + "/" + c.loose));
+        QByteArray bytes = "<missing>";
+        if (c.withDatabase) {
+            {
+                RegistryDatabase earlier(file);
+                RegKey key(&earlier);
+                ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Software\\KelstromLabs\\Vexa\\Instrument"), ERROR_SUCCESS);
+                ASSERT_EQ(key.SetStringValue("JournalPath", "/the/co-users/folder/"), ERROR_SUCCESS);
+            }
+            bytes = readFile(file);
+        }
+        const QString loose = dir.path() + "/" + c.loose;
+        ASSERT_EQ(::chmod(QFile::encodeName(loose).constData(), 0777), 0);
+        const QStringList before = QDir(top).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+
+        RegistryDatabase db(file, RegistryDatabase::DefaultBusyTimeoutMs, top);
+        EXPECT_FALSE(db.isOpen());
+        const QString reason = "every user can write to the folder " + loose + " (mode 0777)";
+        EXPECT_EQ(db.refusal(), reason);
+        EXPECT_EQ(db.lastError(), reason);
+        RegKey key(&db);
+        EXPECT_EQ(key.Open(HKEY_CURRENT_USER, "Software\\KelstromLabs\\Vexa\\Instrument"), ERROR_REGISTRY_IO_FAILED);
+        EXPECT_EQ(key.Create(HKEY_CURRENT_USER, "Software\\KelstromLabs\\Vexa\\Methods\\M1"), ERROR_REGISTRY_IO_FAILED);
+        EXPECT_EQ(QDir(top).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
+        EXPECT_EQ(readFile(file), bytes) << "the file is not touched";
+        EXPECT_EQ(QDir(top + "/KelstromLabs").entryList(QDir::Files | QDir::Hidden),
+                  c.withDatabase ? QStringList {"registry.sqlite"} : QStringList {});
+    }
+}
+
+TEST(RegistryFile, VexaRegRefusesASettingsFolderOtherUsersCanWrite)
+{
+    QTemporaryDir dir;
+    const QString configHome = dir.path() + "/config";
+    ASSERT_TRUE(QDir().mkpath(configHome));
+    ASSERT_EQ(::chmod(QFile::encodeName(configHome).constData(), 0777), 0);
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove("VEXA_REGISTRY");
+    environment.insert("XDG_CONFIG_HOME", configHome);
+    process.setProcessEnvironment(environment);
+    process.start(QStringLiteral(VEXA_BUILD_DIR "/vexa-reg"), {"set", "Software\\KelstromLabs", "x", "dword", "1"});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitCode(), 1);
+    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+              "vexa-reg: cannot open the registry database " + configHome
+                  + "/KelstromLabs/registry.sqlite: every user can write to the folder " + configHome + " (mode 0777)\n");
+    EXPECT_EQ(QDir(configHome).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList {});
+}
+
+TEST(RegistryFile, ADatabaseIsOpenedOnlyWhenItIsTheUsersOwnFileAndNotALink)
+{
+    QTemporaryDir dir;
+    const QString folder = dir.path() + "/config/KelstromLabs";
+    const QString file = folder + "/registry.sqlite";
+    const QString elsewhere = dir.path() + "/elsewhere.sqlite";
+    {
+        RegistryDatabase made(elsewhere);
+        RegKey key(&made);
+        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Software"), ERROR_SUCCESS);
+    }
+    const QByteArray bytes = readFile(elsewhere);
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(QFile::link(elsewhere, file));
+    {
+        RegistryDatabase linked(file);
+        EXPECT_FALSE(linked.isOpen());
+        EXPECT_EQ(linked.refusal(), "it is a symbolic link, which is not followed");
+        EXPECT_EQ(readFile(elsewhere), bytes);
+    }
+    ASSERT_TRUE(QFile::remove(file));
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root can give a file away";
+    ASSERT_TRUE(QFile::copy(elsewhere, file));
+    ASSERT_EQ(::chown(QFile::encodeName(file).constData(), 65534, 65534), 0);
+    RegistryDatabase foreign(file);
+    EXPECT_FALSE(foreign.isOpen());
+    EXPECT_EQ(foreign.refusal(), "it belongs to another user (nobody)");
+    EXPECT_EQ(readFile(file), bytes);
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList {"registry.sqlite"}) << "no side files";
 }
 
 TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheirCase)
@@ -253,6 +362,39 @@ TEST_F(RegistryTest, DeletingAKeyDeletesItsSubtreeOnly)
     root.Attach(HKEY_CURRENT_USER);
     EXPECT_EQ(root.RecurseDeleteKey(""), ERROR_INVALID_NAME);
     EXPECT_EQ(subkeys(""), QStringList {"Tree"});
+}
+
+// The user's root key holds every key of every program: deleting it is refused, whatever the call.
+TEST_F(RegistryTest, TheRootKeyIsNeverDeleted)
+{
+    const struct {
+        const char* name;
+        bool recursive;
+        bool withSubkey; // a plain delete refuses a key with subkeys anyway: the root has only a value
+    } cases[] = {
+        {"with everything below it", true, true},
+        {"a root without subkeys", false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RegKey root(&db);
+        root.Attach(HKEY_CURRENT_USER);
+        if (c.withSubkey) {
+            RegKey key(&db);
+            create(key, "Software\\KelstromLabs");
+        }
+        ASSERT_EQ(root.SetDWORDValue("kept", 7), ERROR_SUCCESS);
+        EXPECT_EQ(db.deleteKey(HKEY_CURRENT_USER, {}, c.recursive), ERROR_ACCESS_DENIED);
+        EXPECT_TRUE(db.keyExists(HKEY_CURRENT_USER));
+        DWORD kept = 0;
+        EXPECT_EQ(root.QueryDWORDValue("kept", kept), ERROR_SUCCESS);
+        EXPECT_EQ(kept, 7u);
+        EXPECT_EQ(subkeys(""), c.withSubkey ? QStringList {"Software"} : QStringList {});
+        EXPECT_EQ(subkeys("Software"), c.withSubkey ? QStringList {"KelstromLabs"} : QStringList {"<cannot open>"});
+        RegKey software(&db);
+        software.Attach(HKEY_CURRENT_USER);
+        software.RecurseDeleteKey("Software");
+    }
 }
 
 TEST_F(RegistryTest, EmptyComponentsAndBackslashesInNamesAreRefused)

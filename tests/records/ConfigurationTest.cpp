@@ -22,6 +22,7 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <sys/stat.h>
 
 namespace {
 
@@ -236,6 +237,43 @@ TEST_F(ConfigurationTest, ADamagedDatabaseIsNamedWithItsReasonAndKeptAsItIs)
         EXPECT_TRUE(lines.contains("ERROR: CConfiguration::setRegistryValues: Problem with writing to Registry!"));
         EXPECT_TRUE(readFile(file) == damaged) << "the damaged file is not touched";
     }
+}
+
+// Settings in a folder another user made or can write are theirs to read and to change: the program
+// says which folder and why, runs on its defaults, and neither a Save nor a method goes there.
+TEST_F(ConfigurationTest, ASettingsFolderOtherUsersCanWriteIsNotUsed)
+{
+    const QString top = env.root() + "/shared-config";
+    const QString file = top + "/KelstromLabs/registry.sqlite";
+    {
+        RegistryDatabase theirs(file);
+        setSettingText(theirs, "KeepJournal", "0");
+        setSettingText(theirs, "JournalPath", "/the/co-users/folder/");
+    }
+    const QByteArray bytes = readFile(file);
+    ASSERT_EQ(::chmod(QFile::encodeName(top + "/KelstromLabs").constData(), 0777), 0);
+    RegistryDatabase registry(file, RegistryDatabase::DefaultBusyTimeoutMs, top);
+    PlatformServices services = env.services;
+    services.registry = &registry;
+    SettingsObjects settings(services);
+    LogCapture lines(settings.log);
+    const QString problem = "Problem with reading from Registry!\nThe settings database " + file
+                            + " is not used: every user can write to the folder " + top
+                            + "/KelstromLabs (mode 0777). Another user could read or change your settings, methods "
+                              "and sequences there.\nThe program runs on its default settings and stores nothing "
+                              "there. Keep the settings in a folder of your own that only you can write "
+                              "(XDG_CONFIG_HOME, by default ~/.config), then start VexaZKV again.";
+    env.messageBoxes.expect("Error: " + problem, MbAnswer::Ok);
+    EXPECT_TRUE(settings.configuration.getRegistryValues());
+    ASSERT_EQ(env.messageBoxes.pending(), 0);
+    EXPECT_EQ(env.messageBoxes.shown().back().caption, "ERROR!");
+    EXPECT_EQ(lines.lines, QStringList {"ERROR: CConfiguration::getRegistryValues: " + QString(problem).replace('\n', ' ')});
+    EXPECT_EQ(settings.configuration.JournalPath, env.root() + "/Desktop/") << "the defaults, not the stored folder";
+
+    env.messageBoxes.expect("Error: Problem with writing to Registry!", MbAnswer::Ok);
+    EXPECT_TRUE(settings.configuration.setRegistryValues());
+    EXPECT_EQ(env.messageBoxes.pending(), 0);
+    EXPECT_EQ(readFile(file), bytes) << "nothing is written there";
 }
 
 TEST_F(ConfigurationTest, ASaveWhoseKeyCannotBeMadeStoresNothingAndSaysSo)

@@ -5,6 +5,10 @@
 #include "records/CLogFile.h"
 #include "records/InstanceLock.h"
 #include "support/FileModes.h"
+#include "support/RecordObjects.h"
+#include "support/FolderFlushes.h"
+#include "support/StrangersLinks.h"
+#include "support/TestFiles.h"
 #include "support/TestEnvironment.h"
 
 #include <QDir>
@@ -14,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <functional>
 
 namespace {
@@ -43,7 +48,7 @@ struct InstanceLockTest : ::testing::Test {
 TEST_F(InstanceLockTest, TheFirstHolderKeepsTheLockInAPrivateFileOfTheDataFolder)
 {
     ScopedUmask desktopDefaults;
-    InstanceLock first(folder());
+    InstanceLock first(env.services.paths);
     EXPECT_TRUE(first.isHeld());
     EXPECT_EQ(first.refusalText(), "");
     EXPECT_EQ(first.lockFilePath(), env.services.paths.appData + "/KelstromLabs/VexaZKV.lock");
@@ -54,24 +59,16 @@ TEST_F(InstanceLockTest, TheFirstHolderKeepsTheLockInAPrivateFileOfTheDataFolder
 
 TEST_F(InstanceLockTest, ASecondHolderIsRefusedBeforeAnyFileIsTouched)
 {
-    InstanceLock first(folder());
+    InstanceLock first(env.services.paths);
     ASSERT_TRUE(first.isHeld());
     const QStringList before = everything();
 
-    InstanceLock second(folder());
+    InstanceLock second(env.services.paths);
     EXPECT_FALSE(second.isHeld());
     EXPECT_TRUE(second.refusalText().startsWith("VexaZKV is already running for this user.")) << second.refusalText().toStdString();
 
     // The second instance's log and journal, with everything set to write.
-    struct Records {
-        explicit Records(const PlatformServices& services)
-            : configuration(services, log), log(services, configuration), journal(services, configuration, log)
-        {
-        }
-        CConfiguration configuration;
-        CLogFile log;
-        CDataIntegrityJournal journal;
-    } records(env.services);
+    RecordObjects records(env.services);
     CConfiguration& configuration = records.configuration;
     CLogFile& log = records.log;
     CDataIntegrityJournal& journal = records.journal;
@@ -104,24 +101,96 @@ TEST_F(InstanceLockTest, ASecondHolderIsRefusedBeforeAnyFileIsTouched)
 TEST_F(InstanceLockTest, AnotherProcessIsRefusedUntilTheHolderEnds)
 {
     {
-        InstanceLock first(folder());
+        InstanceLock first(env.services.paths);
         ASSERT_TRUE(first.isHeld());
         // A second program: a child process trying the same lock.
         EXPECT_EXIT(
             {
-                InstanceLock child(folder());
+                InstanceLock child(env.services.paths);
                 std::_Exit(child.isHeld() ? 0 : 3);
             },
             ::testing::ExitedWithCode(3), "");
     }
-    InstanceLock next(folder());
+    InstanceLock next(env.services.paths);
     EXPECT_TRUE(next.isHeld()) << "the lock ends with its holder";
     EXPECT_EXIT(
         {
-            InstanceLock child(folder());
+            InstanceLock child(env.services.paths);
             std::_Exit(child.isHeld() ? 0 : 3);
         },
         ::testing::ExitedWithCode(3), "");
+}
+
+TEST_F(InstanceLockTest, TheFoldersItMakesAreFlushedIntoTheFolderAbove)
+{
+    FolderFlushes disk;
+    InstanceLock lock(env.services.paths, &disk);
+    EXPECT_TRUE(lock.isHeld());
+    EXPECT_EQ(disk.flushed, QStringList({env.root(), env.services.paths.appData}));
+}
+
+// A data folder another user made, or can write, would let them hold the lock (and read the log): it is
+// not used, nothing is made in it, and the box names the folder and what is wrong with it.
+TEST_F(InstanceLockTest, ADataFolderThatIsNotTheUsersAloneIsNotUsed)
+{
+    const QString data = env.services.paths.appData;
+    struct Case {
+        const char* name;
+        QString loose;
+    };
+    const Case cases[] = {
+        {"the data folder", data},
+        {"its KelstromLabs folder", data + "/KelstromLabs"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(data).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(c.loose));
+        ASSERT_EQ(::chmod(QFile::encodeName(c.loose).constData(), 0777), 0);
+        const QStringList before = everything();
+        InstanceLock lock(env.services.paths);
+        EXPECT_FALSE(lock.isHeld());
+        EXPECT_TRUE(lock.refusalText().startsWith("VexaZKV does not use its data folder, because every user can write "
+                                                  "to the folder " + c.loose + " (mode 0777)."))
+            << lock.refusalText().toStdString();
+        EXPECT_EQ(everything(), before) << "nothing was made";
+    }
+    if (!canGiveLinksAway())
+        GTEST_SKIP() << "only root can give a folder away";
+    QDir(data).removeRecursively();
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_EQ(::chown(QFile::encodeName(folder()).constData(), StrangerUid, StrangerUid), 0);
+    InstanceLock foreign(env.services.paths);
+    EXPECT_FALSE(foreign.isHeld());
+    EXPECT_TRUE(foreign.refusalText().startsWith("VexaZKV does not use its data folder, because the folder "
+                                                 + folder().chopped(1) + " belongs to another user (nobody)."))
+        << foreign.refusalText().toStdString();
+}
+
+TEST_F(InstanceLockTest, ALockFileIsOpenedOnlyWhenItIsTheUsersOwnAndNotALink)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    const QString elsewhere = env.root() + "/elsewhere.lock";
+    writeFile(elsewhere, "");
+    const QString lockFile = folder() + InstanceLock::FileName;
+    ASSERT_TRUE(QFile::link(elsewhere, lockFile));
+    {
+        InstanceLock linked(env.services.paths);
+        EXPECT_FALSE(linked.isHeld());
+        EXPECT_EQ(linked.refusalText().toStdString(),
+                  ("VexaZKV cannot make sure that it is the only VexaZKV running for this user: " + lockFile
+                   + " cannot be opened: it is a symbolic link, which is not followed. Make sure the folder can be "
+                     "written, then start VexaZKV again.").toStdString());
+    }
+    ASSERT_TRUE(QFile::remove(lockFile));
+    if (!canGiveLinksAway())
+        GTEST_SKIP() << "only root can give a file away";
+    writeFile(lockFile, "");
+    ASSERT_EQ(::chown(QFile::encodeName(lockFile).constData(), StrangerUid, StrangerUid), 0);
+    InstanceLock foreign(env.services.paths);
+    EXPECT_FALSE(foreign.isHeld());
+    EXPECT_TRUE(foreign.refusalText().contains(lockFile + " cannot be opened: it belongs to another user (nobody)"))
+        << foreign.refusalText().toStdString();
 }
 
 TEST_F(InstanceLockTest, ALockFileThatCannotBeMadeRefusesWithTheReason)
@@ -132,12 +201,12 @@ TEST_F(InstanceLockTest, ALockFileThatCannotBeMadeRefusesWithTheReason)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
 
-    InstanceLock lock(folder());
+    InstanceLock lock(env.services.paths);
     EXPECT_FALSE(lock.isHeld());
     EXPECT_TRUE(lock.refusalText().startsWith("VexaZKV cannot make sure that it is the only VexaZKV running"));
     EXPECT_TRUE(lock.refusalText().contains(folder())) << lock.refusalText().toStdString();
 
-    InstanceLock nowhere(QString {});
+    InstanceLock nowhere(PlatformPaths {});
     EXPECT_FALSE(nowhere.isHeld());
     EXPECT_FALSE(nowhere.refusalText().isEmpty());
 }

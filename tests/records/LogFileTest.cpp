@@ -5,6 +5,8 @@
 #include "records/CLogFile.h"
 #include "records/LogHeaderSource.h"
 #include "support/FileModes.h"
+#include "support/FolderFlushes.h"
+#include "support/StrangersLinks.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/TestEnvironment.h"
@@ -20,6 +22,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <sys/stat.h>
 #include <dlfcn.h>
 #include <map>
 #include <vector>
@@ -132,13 +135,38 @@ TEST_P(LogStartTest, StartPicksUpOrMovesTheFilesOfTheLastRun)
 }
 
 const QByteArray freshFile = header("10:00:00 15/06/2026") + "10:00:00.000,first\n";
+// Today's file as a start leaves it when it took a file a stop left without its header: the header
+// went into that file, and the bytes it replaced are told.
+QByteArray headerWrittenInto(int replaced)
+{
+    const QByteArray told = replaced == 0 ? QByteArray()
+                                          : "10:00:00.000,WARNING: CLogFile: 1 torn line at the end of today's file (the "
+                                            "program stopped, or the power failed, before its header was written) was "
+                                            "cut back: the "
+                                                + QByteArray::number(replaced) + " bytes the file held were replaced by its header\n";
+    return header("10:00:00 15/06/2026") + told + "10:00:00.000,first\n";
+}
 
 INSTANTIATE_TEST_SUITE_P(Files, LogStartTest, ::testing::Values(
     StartCase {"noFiles", {}, {freshFile, missing, missing, missing}},
     StartCase {"todaysFile", {{0, todaysOld}}, {todaysOld + "10:00:00.000,first\n", missing, missing, missing}},
     StartCase {"yesterdaysFile", {{0, yesterdays}}, {freshFile, yesterdays, missing, missing}},
-    // Nineteen bytes are no date line: the file is undated and moves on like an old one.
-    StartCase {"shortFile", {{0, "10:00:00 15/06/2026"}}, {freshFile, "10:00:00 15/06/2026", missing, missing}},
+    // A stop as the file began, before its header was whole: the file is today's, the older files stay,
+    // and none of them is pushed out. Nineteen bytes are a piece of the date line.
+    StartCase {"emptyFile", {{0, ""}, {1, yesterdays}, {2, olderA}, {3, olderB}},
+               {headerWrittenInto(0), yesterdays, olderA, olderB}},
+    StartCase {"pieceOfTheDateLine", {{0, "10:00:00 15/06/2026"}, {1, yesterdays}, {2, olderA}, {3, olderB}},
+               {headerWrittenInto(19), yesterdays, olderA, olderB}},
+    StartCase {"oneByteOfTheDateLine", {{0, "0"}, {1, yesterdays}}, {headerWrittenInto(1), yesterdays, missing, missing}},
+    StartCase {"zeroBytesOnly", {{0, QByteArray(5000, '\0')}, {1, yesterdays}},
+               {headerWrittenInto(5000), yesterdays, missing, missing}},
+    StartCase {"pieceThenZeroBytes", {{0, "10:00:00 15/0" + QByteArray(200, '\0')}, {1, yesterdays}},
+               {headerWrittenInto(213), yesterdays, missing, missing}},
+    // Anything else without a date line is not a file the program began: it moves on like an old one.
+    StartCase {"otherTextWithoutDateLine", {{0, "10:00:00 15-06\n"}, {1, yesterdays}},
+               {freshFile, "10:00:00 15-06\n", yesterdays, missing}},
+    StartCase {"longerThanADateLineWithoutOne", {{0, "notes of the lab, no log\n"}},
+               {freshFile, "notes of the lab, no log\n", missing, missing}},
     StartCase {"allFourFiles", {{0, yesterdays}, {1, olderA}, {2, olderB}, {3, olderC}},
                {freshFile, yesterdays, olderA, olderB}},
     // Today's file missing while older ones are there: they still move one name back.
@@ -523,7 +551,8 @@ TEST_F(LogFileTest, RetriesOnOneDayMoveTheOlderFilesOnlyOnce)
     write(path(1), olderA);
     write(path(2), olderB);
     write(path(3), olderC);
-    // A link to nowhere under today's name: no file to move, yet nothing can be created there.
+    // A link to nowhere under today's name: no file to move, yet nothing can be created there, and the
+    // link is never followed.
     ASSERT_TRUE(QFile::link(env.root() + "/nowhere", path(0)));
     log.open();
     EXPECT_EQ(log.state(), CLogFile::Closed);
@@ -538,7 +567,8 @@ TEST_F(LogFileTest, RetriesOnOneDayMoveTheOlderFilesOnlyOnce)
     env.clock.setLocal(2026, 6, 15, 10, 4, 0);
     log.Log("back");
     expectFiles(files(), {header("10:04:00 15/06/2026")
-                              + "10:04:00.000,WARNING: CLogFile: 3 lines could not be written (File exists)\n"
+                              + "10:04:00.000,WARNING: CLogFile: 3 lines could not be written (it is a symbolic link, "
+                                "which is not followed)\n"
                                 "10:04:00.000,back\n",
                           missing, olderA, olderB});
 }
@@ -631,6 +661,87 @@ TEST_F(LogFileTest, TheFolderAndTheFilesArePrivateToTheUser)
 }
 
 
+TEST_F(LogFileTest, TheFoldersItMakesAreFlushedIntoTheFolderAboveFromTheTopDown)
+{
+    FolderFlushes disk;
+    env.services.fileWriter = &disk;
+    log.open();
+    EXPECT_EQ(disk.flushed, QStringList({env.root(), env.services.paths.appData}));
+    EXPECT_EQ(log.state(), CLogFile::Open);
+}
+
+// Another user who made the data folder, or can write it, would read the operator's log, write into it
+// or swap its files: nothing is written there, and the lines are counted as lost with the reason.
+TEST_F(LogFileTest, NothingIsWrittenInAFolderThatIsNotTheUsersAlone)
+{
+    const QString data = env.services.paths.appData;
+    const struct {
+        const char* name;
+        const char* loose; // the folder others can write
+    } cases[] = {
+        {"the data folder", ""},
+        {"its KelstromLabs folder", "/KelstromLabs"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(data).removeRecursively();
+        const QString loose = data + c.loose;
+        ASSERT_TRUE(QDir().mkpath(loose));
+        ASSERT_EQ(::chmod(QFile::encodeName(loose).constData(), 0777), 0);
+        CLogFile refused {env.services, config};
+        refused.open();
+        refused.Log("a line for the co-user");
+        EXPECT_EQ(refused.state(), CLogFile::Closed);
+        EXPECT_EQ(QDir(data).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  QStringList(*c.loose ? QStringList {"KelstromLabs"} : QStringList {}));
+        EXPECT_EQ(QDir(data + "/KelstromLabs").entryList(QDir::Files | QDir::Hidden), QStringList {});
+
+        // Once the folder is the user's alone again, the first line says how many were lost and why.
+        ASSERT_EQ(::chmod(QFile::encodeName(loose).constData(), 0700), 0);
+        env.clock.advanceSeconds(60);
+        refused.Log("back");
+        EXPECT_EQ(refused.state(), CLogFile::Open);
+        EXPECT_EQ(read(path(0)).toStdString(),
+                  (header("10:01:00 15/06/2026") + "10:01:00.000,WARNING: CLogFile: 1 line could not be written (every "
+                                                   "user can write to the folder " + QFile::encodeName(loose)
+                   + " (mode 0777))\n10:01:00.000,back\n").toStdString());
+        env.clock.setLocal(2026, 6, 15, 10, 0, 0);
+    }
+}
+
+TEST_F(LogFileTest, TodaysFileIsWrittenOnlyWhenItIsTheUsersOwnAndNeverThroughALink)
+{
+    // The user's own link under today's name: its target is never read or written, and the link moves
+    // back like a file that cannot be read.
+    const QString target = env.root() + "/elsewhere.txt";
+    write(target, todaysOld);
+    QDir().mkpath(folder());
+    ASSERT_TRUE(QFile::link(target, path(0)));
+    log.open();
+    log.Log("first");
+    EXPECT_EQ(read(target), todaysOld);
+    EXPECT_TRUE(QFileInfo(path(1)).isSymLink());
+    EXPECT_EQ(read(path(0)).toStdString(),
+              (header("10:00:00 15/06/2026") + "10:00:00.000,WARNING: CLogFile::ReadLogFileDate: Can't open LogFile "
+                                               "for reading: " + QFile::encodeName(path(0)) + " (it is a symbolic link, "
+                                               "which is not followed). The file is taken as undated.\n"
+                                               "10:00:00.000,first\n").toStdString());
+
+    // Another user's file of today in the user's folder is not written to.
+    if (!canGiveLinksAway())
+        GTEST_SKIP() << "only root can give a file away";
+    log.close();
+    QDir(folder()).removeRecursively();
+    write(path(0), todaysOld);
+    ASSERT_EQ(::chown(QFile::encodeName(path(0)).constData(), StrangerUid, StrangerUid), 0);
+    CLogFile foreign {env.services, config};
+    foreign.open();
+    foreign.Log("not for the other user");
+    EXPECT_EQ(foreign.state(), CLogFile::Closed);
+    EXPECT_EQ(read(path(0)), todaysOld);
+    EXPECT_EQ(QDir(folder()).entryList(QDir::Files), QStringList {"Vexa.log"});
+}
+
 // ---- a stop in the middle of a line, and files that cannot be opened at all ----
 
 TEST_F(LogFileTest, ATornLastLineIsEndedBeforeTheFirstNewLine)
@@ -645,8 +756,21 @@ TEST_F(LogFileTest, ATornLastLineIsEndedBeforeTheFirstNewLine)
         {"cut in the stamp", todaysOld + "08:00:02.1", todaysOld + "08:00:02.1\n" + ended + "10:00:00.000,first\n"},
         {"cut in the text", todaysOld + "08:00:02.100,Enqueued comm",
          todaysOld + "08:00:02.100,Enqueued comm\n" + ended + "10:00:00.000,first\n"},
-        {"zero bytes of a power cut", todaysOld + QByteArray(9, '\0'),
-         todaysOld + QByteArray(9, '\0') + "\n" + ended + "10:00:00.000,first\n"},
+        // A power cut leaves zero bytes where the last lines did not reach the disk: they are cut off
+        // before the first new line, and told with the torn line.
+        {"zero bytes after a whole line", todaysOld + QByteArray(9, '\0'),
+         todaysOld + "10:00:00.000,WARNING: CLogFile: 1 torn line at the end of today's file (the program stopped "
+                     "while writing it, or the power failed) was cut back by 9 zero bytes\n10:00:00.000,first\n"},
+        {"one zero byte", todaysOld + QByteArray(1, '\0'),
+         todaysOld + "10:00:00.000,WARNING: CLogFile: 1 torn line at the end of today's file (the program stopped "
+                     "while writing it, or the power failed) was cut back by 1 zero byte\n10:00:00.000,first\n"},
+        {"zero bytes after a cut line, over more than one block", todaysOld + "08:00:02.1" + QByteArray(10000, '\0'),
+         todaysOld + "08:00:02.1\n10:00:00.000,WARNING: CLogFile: 1 torn line at the end of today's file (the program "
+                     "stopped while writing it, or the power failed) was cut back by 10000 zero bytes and ended with a "
+                     "line feed\n10:00:00.000,first\n"},
+        // Zero bytes inside the file are a line's own; only a run at the end is cut.
+        {"zero bytes inside a whole line", todaysOld + "08:00:02.100,a" + QByteArray(3, '\0') + "b\n",
+         todaysOld + "08:00:02.100,a" + QByteArray(3, '\0') + "b\n10:00:00.000,first\n"},
         {"whole", todaysOld, todaysOld + "10:00:00.000,first\n"},
     };
     for (const auto& c : cases) {
@@ -791,6 +915,53 @@ TEST_F(FullDiskLogTest, LinesBeforeOpenWaitForRoomAfterTheHeader)
               (header("10:00:00 15/06/2026") + "09:59:59.000,early\n"
                + "10:02:00.000,WARNING: CLogFile: 1 line could not be written (No space left on device)\n"
                  "10:02:00.000,back\n").toStdString());
+}
+
+// What a start owes today's torn file (its line feed, or the line that tells of it) belongs to that file:
+// when the disk has no room for it before the day changes, the new day's file does not begin with it.
+TEST_F(FullDiskLogTest, ANewDaysFileDoesNotTakeOverWhatWasOwedToTheTornFileBefore)
+{
+    const QByteArray piece = todaysOld + "08:00:02.1";
+    const struct {
+        const char* name;
+        QByteArray before;
+        qint64 room;          // at the start, just before midnight
+        QByteArray yesterday; // the file of the day before, as it moved back
+    } cases[] = {
+        {"its line feed", piece, 0, piece},
+        {"the line that tells of its line feed", piece, 1, piece + "\n"},
+        {"the line that tells of its zero bytes", todaysOld + QByteArray(9, '\0'), 0, todaysOld},
+        {"the line that tells of its header", "23:59:00 15/0", 0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (int i = 0; i < 4; ++i)
+            QFile::remove(path(i));
+        write(path(0), c.before);
+        env.clock.setLocal(2026, 6, 15, 23, 59, 0);
+        disk.room = c.room;
+        CLogFile restarted {env.services, config};
+        restarted.open();
+        disk.room = -1;
+        env.clock.setLocal(2026, 6, 16, 0, 0, 5);
+        restarted.Log("first of the day");
+        expectFiles(files(), {header("00:00:05 16/06/2026") + "00:00:05.000,first of the day\n", c.yesterday, missing,
+                              missing});
+    }
+}
+
+TEST_F(LogFileTest, WhatWasDoneToATornFileIsToldInItAtTheStartBeforeTheDayCanChange)
+{
+    env.clock.setLocal(2026, 6, 15, 23, 59, 59);
+    write(path(0), todaysOld + "08:00:02.1" + QByteArray(3, '\0'));
+    log.open();
+    env.clock.setLocal(2026, 6, 16, 0, 0, 1);
+    log.Log("first of the day");
+    expectFiles(files(), {header("00:00:01 16/06/2026") + "00:00:01.000,first of the day\n",
+                          todaysOld + "08:00:02.1\n23:59:59.000,WARNING: CLogFile: 1 torn line at the end of today's "
+                                      "file (the program stopped while writing it, or the power failed) was cut back by "
+                                      "3 zero bytes and ended with a line feed\n",
+                          missing, missing});
 }
 
 TEST_F(FullDiskLogTest, LongLinesBeforeOpenDoNotKeepTheLaterLinesOut)

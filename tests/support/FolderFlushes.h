@@ -1,0 +1,29 @@
+// A file writer that records which folders were flushed to the disk, in their order, for the tests of
+// the folders the program makes; a flush of the folder named in `failing` fails.
+#pragma once
+
+#include "platform/FileWriter.h"
+
+#include <QStringList>
+
+class FolderFlushes final : public FileWriter {
+public:
+    qint64 write(QFileDevice& file, QByteArrayView bytes, QString& reason) override
+    {
+        return system.write(file, bytes, reason);
+    }
+    bool syncFolder(const QString& folder, QString& reason) override
+    {
+        flushed << folder;
+        if (folder == failing) {
+            reason = "Input/output error";
+            return false;
+        }
+        return FileWriter::syncFolder(folder, reason);
+    }
+    QStringList flushed;
+    QString failing;
+
+private:
+    SystemFileWriter system;
+};

@@ -94,3 +94,8 @@ OwnFileOpening openOwnFile(int folder, const QByteArray& name, QFile& file, File
     result.opened = true;
     return result;
 }
+
+OwnFileOpening openOwnFile(const QString& path, QFile& file, FileWriter* writer)
+{
+    return openOwnFile(AT_FDCWD, QFile::encodeName(path), file, fileWriterOr(writer));
+}

@@ -19,3 +19,6 @@ struct OwnFileOpening {
 // Opens `name` in the folder (a descriptor, O_PATH will do) unbuffered for reading and writing into
 // `file`; a missing file is made when `create` is set. The writer makes the call that creates it.
 OwnFileOpening openOwnFile(int folder, const QByteArray& name, QFile& file, FileWriter& writer, bool create = true);
+// The same for a path: the folders above the file are reached as the path names them, the file itself
+// never through a link; a missing file is always made. The system's writer when none is given.
+OwnFileOpening openOwnFile(const QString& path, QFile& file, FileWriter* writer = nullptr);

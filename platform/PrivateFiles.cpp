@@ -11,6 +11,7 @@
 #include <QStringList>
 
 #include <cerrno>
+#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -35,8 +36,13 @@ bool makeFolder(const QString& folder, FileWriter& writer)
         return errno == EEXIST && QFileInfo(folder).isDir();
     // The new folder's name lives in the folder above it: without this flush a power cut can take the
     // folder away with everything later written and flushed in it.
+    const int above = ::open(QFile::encodeName(parent).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (above < 0)
+        return false;
     QString reason;
-    return writer.syncFolder(parent, reason);
+    const bool synced = writer.syncFolder(above, reason);
+    ::close(above);
+    return synced;
 }
 
 QString groupNameOf(gid_t gid)

@@ -2,7 +2,7 @@
 // the folders the program makes; a flush of the folder named in `failing` fails.
 #pragma once
 
-#include "platform/FileWriter.h"
+#include "support/RecordingFileWriter.h"
 
 #include <QStringList>
 
@@ -12,14 +12,15 @@ public:
     {
         return system.write(file, bytes, reason);
     }
-    bool syncFolder(const QString& folder, QString& reason) override
+    bool syncFolder(int descriptor, QString& reason) override
     {
+        const QString folder = RecordingFileWriter::shownName(descriptor, true);
         flushed << folder;
         if (folder == failing) {
             reason = "Input/output error";
             return false;
         }
-        return FileWriter::syncFolder(folder, reason);
+        return FileWriter::syncFolder(descriptor, reason);
     }
     QStringList flushed;
     QString failing;

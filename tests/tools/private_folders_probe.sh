@@ -12,15 +12,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build-test}")
-[ "$(id -u)" -eq 0 ] || { echo "run as root: it makes the two users" >&2; exit 1; }
-
-getent group vexalab >/dev/null || groupadd vexalab
-for user in vexaop vexaco; do
-    id "$user" >/dev/null 2>&1 || useradd --create-home --groups vexalab --shell /bin/bash "$user"
-done
-
-probe=$(mktemp -d /tmp/vexa-folders-probe.XXXXXX)
-chmod 0755 "$probe"
+source tests/tools/probe_users.sh
+probe_users_and_folder folders-probe
 tmpdde="/tmp/vexa-dde-$(id -u vexaop)"
 as() { # as USER COMMAND...: the command under the user's own uid, gid and groups, without a runtime folder
     local user=$1; shift

@@ -15,15 +15,8 @@ set -euo pipefail
 cd "$(dirname "$0")/../.."
 build=$(realpath "${1:-build-test}")
 tries=${2:-300}
-[ "$(id -u)" -eq 0 ] || { echo "run as root: it makes the two users" >&2; exit 1; }
-
-getent group vexalab >/dev/null || groupadd vexalab
-for user in vexaop vexaco; do
-    id "$user" >/dev/null 2>&1 || useradd --create-home --groups vexalab --shell /bin/bash "$user"
-done
-
-probe=$(mktemp -d /tmp/vexa-shared-probe.XXXXXX)
-chmod 0755 "$probe"
+source tests/tools/probe_users.sh
+probe_users_and_folder shared-probe
 shared="$probe/shared"
 home="$probe/operator"
 install -d -o vexaop -g vexalab -m 2770 "$shared"

@@ -51,15 +51,12 @@ void CChemStationDDE::tellFolderRefusal()
     const QString reason = pendingFolderRefusal;
     pendingFolderRefusal.clear();
     folderTold = true;
-    log.Log("WARNING: CChemStationDDE: " + reason + "; the data system's status conversation does not use it");
-    if (services.messageBoxes)
-        services.messageBoxes->show("The status conversation with the data system cannot start: " + reason
-                                        + ". A socket in that folder could be another user's, so the program does not "
-                                          "use it, and the HPLC state stays Unknown.\n\n"
-                                          "Have the folder removed, or set XDG_RUNTIME_DIR (or VEXA_DDE_DIR) to a "
-                                          "folder of your own that only you can write, for the program and the data "
-                                          "system alike.",
-                                    "Warning", MbButtons::Ok, MbAnswer::Ok, MbIcon::Warning);
+    tell("WARNING: CChemStationDDE: " + reason + "; the data system's status conversation does not use it",
+         "The status conversation with the data system cannot start: " + reason
+             + ". A socket in that folder could be another user's, so the program does not use it, and the HPLC state "
+               "stays Unknown.\n\n"
+               "Have the folder removed, or set XDG_RUNTIME_DIR (or VEXA_DDE_DIR) to a folder of your own that only "
+               "you can write, for the program and the data system alike.");
 }
 
 void CChemStationDDE::tellNotFiles()
@@ -69,14 +66,19 @@ void CChemStationDDE::tellNotFiles()
         const QString file = pendingNotFiles.firstKey();
         const QString kind = pendingNotFiles.take(file);
         toldNotFiles.insert(file);
-        log.Log("WARNING: CChemStationDDE: the data system's file " + file + " is " + kind
-                + ", not a regular file; it is not read");
-        if (services.messageBoxes)
-            services.messageBoxes->show("The data system's file\n" + file + "\nis " + kind
-                                            + ", not a regular file, so it is not read. The service name of the "
-                                              "data system's status conversation is looked for in the next file.",
-                                        "Warning", MbButtons::Ok, MbAnswer::Ok, MbIcon::Warning);
+        tell("WARNING: CChemStationDDE: the data system's file " + file + " is " + kind
+                 + ", not a regular file; it is not read",
+             "The data system's file\n" + file + "\nis " + kind
+                 + ", not a regular file, so it is not read. The service name of the data system's status "
+                   "conversation is looked for in the next file.");
     }
+}
+
+void CChemStationDDE::tell(const QString& logLine, const QString& boxText)
+{
+    log.Log(logLine);
+    if (services.messageBoxes)
+        services.messageBoxes->show(boxText, "Warning", MbButtons::Ok, MbAnswer::Ok, MbIcon::Warning);
 }
 
 bool CChemStationDDE::bConnect(const QString& service, const QString& topic, const QString& item)

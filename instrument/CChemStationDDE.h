@@ -58,6 +58,8 @@ private:
     void tellNotFiles();
     // The box about a socket folder of another user's, once.
     void tellFolderRefusal();
+    // A warning in the log and in a box.
+    void tell(const QString& logLine, const QString& boxText);
     // The update's deadline while one runs, else a request's time from now.
     DdeDeadline connectDeadline() const;
 

@@ -1,7 +1,6 @@
 // Private folders for the program's data: made 0700 and flushed, and looked at before they are used.
 #include "platform/PrivateFiles.h"
 
-#include "platform/FileWriter.h"
 #include "platform/GuardedSaveFile.h"
 #include "platform/SystemText.h"
 
@@ -11,7 +10,6 @@
 #include <QStringList>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <grp.h>
 #include <pwd.h>
 #include <sys/stat.h>
@@ -22,27 +20,6 @@ namespace {
 QString cleanAbsolute(const QString& path)
 {
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
-}
-
-bool makeFolder(const QString& folder, FileWriter& writer)
-{
-    if (QFileInfo(folder).isDir())
-        return true;
-    const QString parent = QFileInfo(folder).absolutePath();
-    if (parent != folder && !makeFolder(parent, writer))
-        return false;
-    if (::mkdir(QFile::encodeName(folder).constData(), S_IRWXU) != 0)
-        // Another process may make the same folder at the same moment; that is no failure.
-        return errno == EEXIST && QFileInfo(folder).isDir();
-    // The new folder's name lives in the folder above it: without this flush a power cut can take the
-    // folder away with everything later written and flushed in it.
-    const int above = ::open(QFile::encodeName(parent).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    if (above < 0)
-        return false;
-    QString reason;
-    const bool synced = writer.syncFolder(above, reason);
-    ::close(above);
-    return synced;
 }
 
 QString groupNameOf(gid_t gid)
@@ -98,7 +75,9 @@ bool makePrivateFolder(const QString& path, FileWriter* writer)
 {
     if (path.isEmpty())
         return false;
-    return makeFolder(cleanAbsolute(path), fileWriterOr(writer));
+    // The guarded save's walk makes each missing folder and flushes the folder it was made in before it
+    // goes on; another process making the same folder at the same moment is no failure.
+    return GuardedSaveFile::reachFolder(cleanAbsolute(path), GuardedSaveFile::MissingFolders::Made, writer).reached();
 }
 
 FolderRefusal privateFolderRefusal(const QString& path)

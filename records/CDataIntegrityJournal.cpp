@@ -471,8 +471,7 @@ void CDataIntegrityJournal::noticeChangedFile(const QFile& file, const QString& 
     if (!created && writer().status(file.handle(), info) == 0 && isFileWrittenLast(info))
         return;
     // Told once: from now on the file under the name is the one this program goes on with.
-    const QString time = QString::asprintf("%02d:%02d:%02d", lastWritten.time.hour, lastWritten.time.minute,
-                                           lastWritten.time.second);
+    const QString time = QString::fromLatin1(timeText(lastWritten.time));
     const QString what = created ? QString("is gone (it was deleted or renamed)")
                                  : QString("was replaced by another file");
     log.Log(QString("ERROR: CDataIntegrityJournal: %1, into which this program wrote an entry at %2, %3: the entries "

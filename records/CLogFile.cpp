@@ -263,9 +263,7 @@ bool CLogFile::writeOut(const QByteArray& stampedLine, const LocalDateTime& now)
     if (const QByteArray torn = tornNotice(now); !torn.isEmpty()) {
         if (!writer.append(todaysFile, torn, reason))
             return lineLost(stampedLine, reason);
-        tornLines = 0;
-        tornZeroBytes = 0;
-        replacedHeaderBytes = 0;
+        forgetTornEnd();
     }
     // The count of lost lines goes in one write with the line, so that it is in the file exactly when
     // the line is.
@@ -307,6 +305,13 @@ QByteArray CLogFile::tornNotice(const LocalDateTime& now) const
                                   tornZeroBytes > 0 ? ", or the power failed" : "", lines == 1 ? "was" : "were",
                                   done.join(" and ")),
                          now);
+}
+
+void CLogFile::forgetTornEnd()
+{
+    tornLines = 0;
+    tornZeroBytes = 0;
+    replacedHeaderBytes = 0;
 }
 
 bool CLogFile::lineLost(const QByteArray& stampedLine, const QString& reason)
@@ -570,9 +575,7 @@ bool CLogFile::CheckDayRollover(const LocalDateTime& now)
     // A torn line belongs to the file that moved away, and so does what is told of it: the new file
     // begins whole.
     owedLineEnd = false;
-    tornLines = 0;
-    tornZeroBytes = 0;
-    replacedHeaderBytes = 0;
+    forgetTornEnd();
     logState = Open;
     fileDate = LocalDateTime {};
     fileDate.year = now.year;

@@ -148,6 +148,8 @@ private:
     bool createTodaysFile(QString& reason);
     // The line that tells of the torn end of today's file, stamped; empty when there is nothing to tell.
     QByteArray tornNotice(const LocalDateTime& now) const;
+    // What is owed of the torn end has been told, or belongs to a file that moved away.
+    void forgetTornEnd();
     // True when today's open file was deleted (it has no name left).
     bool todaysFileRemoved() const;
     void markFailed(const QString& reason);

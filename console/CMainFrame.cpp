@@ -430,10 +430,13 @@ bool CMainFrame::SupervisionTick()
         UpdateStatusPane(eOperatoinMode);
         CheckPumpsAndErrors();
     } else {
+        // The loss is counted here, before setMode can open the lost-connection box: the ticks inside
+        // the box may find the link back and lose it again, and that new loss must be left for the next
+        // tick to count, not cleared when the box closes.
+        api.acknowledgeLinkLoss();
         UpdateStatusPane(omNotConnected);
         logLine("#main: Connection lost");
         setMode(omNotConnected);
-        api.acknowledgeLinkLoss();
     }
     hplc.Update();
     UpdateHplcStatusTexts();

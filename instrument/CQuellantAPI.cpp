@@ -149,6 +149,7 @@ void CQuellantAPI::processUSBResponse(const UsbReport& report)
     if (code == 0)
         return;
     link.bWaitingForResponse = false;
+    answeredSinceLoss = true;
 
     switch (code) {
     case 1:
@@ -243,8 +244,11 @@ bool CQuellantAPI::checkConnection()
         link.EnsureConnected();
     }
     // A dropped command is as good as a link that went down: the procedure that sent it would wait for
-    // its effect for ever. It counts so until the tick has ended what ran (acknowledgeLinkLoss).
-    if (link.commandsDropped) {
+    // its effect for ever. It counts so until the tick has ended what ran (acknowledgeLinkLoss). And a
+    // device that is found is not yet an instrument that answers: one that fails every write, or never
+    // answers, would be taken as back at every search, and the commands that shut it down would be
+    // dropped again each time.
+    if (link.commandsDropped || !answeredSinceLoss) {
         LinkCounter = 0;
         goodStatusInARow = 0;
         return false;
@@ -255,6 +259,7 @@ bool CQuellantAPI::checkConnection()
 void CQuellantAPI::acknowledgeLinkLoss()
 {
     link.acknowledgeDroppedCommands();
+    answeredSinceLoss = false;
 }
 
 void CQuellantAPI::UpdateLinkCounter(bool good)

@@ -37,10 +37,12 @@ public:
     quint8 getInt32Byte(qint32 value, int index) const override;
     qint16 getInt16(const UsbReport& report, int position) const override;
     quint8 getInt16Byte(qint16 value, int index) const override;
-    // False while the link is down, and also once a dropped queue took commands that were never
-    // carried out with it, until acknowledgeLinkLoss.
+    // False while the link is down, once a dropped queue took commands that were never carried out
+    // with it (until acknowledgeLinkLoss), and until the instrument has answered since the program
+    // started or since the last acknowledgeLinkLoss.
     bool checkConnection() override;
-    // The supervision tick has counted the link as lost and ended what ran.
+    // The supervision tick has counted the link as lost and ended what ran: the link counts as back
+    // only once the instrument answers again.
     void acknowledgeLinkLoss();
     bool sendGetReactorStatus() override;
     bool sendGetColumnStatus() override;
@@ -102,6 +104,9 @@ public:
     bool bMiscIO4 = false;
     qint32 LinkCounter = 0;
     qint32 goodStatusInARow = 0;       // like LinkCounter, but without the temperature test
+    // A report has come from the instrument since the program started or since the tick last counted
+    // the link as lost.
+    bool answeredSinceLoss = false;
     QString SerialNumber;
     QByteArray DeviceLabel;
     std::array<qint32, 8> AnalogInputs {};

@@ -1,8 +1,8 @@
-// A refill whose valve command the link drops, on the whole program and the simulated instrument, with
-// the timing the soak found: the writes fail from the exchange that sends the valve command, the device
-// is found again at once each time, and the polls of the new connections fill the queue past ten until
-// a search drops it. The tick then counts the link as lost, as for a link that is down, which ends the
-// refill; the dropped command never reaches the instrument.
+// A refill whose valve command the link drops, on the whole program and the simulated instrument: the
+// writes fail from the exchange that sends the valve command, the device is found again at once each
+// time, and the polls of the new connections fill the queue past ten until a search drops it. The tick
+// then counts the link as lost, as for a link that is down, which ends the refill; the dropped command
+// never reaches the instrument.
 #include "ConsoleRig.h"
 
 #include "console/MenuId.h"
@@ -26,11 +26,12 @@ TEST(DroppedCommand, ARefillWhoseValveCommandWasDroppedEndsAsWithALostLink)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         ConsoleRig rig;
-        // A read that waits for an answer spends its limit on the clock, as on the wire and in the soak.
+        // A read that waits for an answer spends its limit on the clock, as on the wire.
         rig.sim().setReadWait([&](int ms) { rig.env.clock.advanceMilliseconds(ms); });
         ASSERT_TRUE(rig.startConnected());
-        // As in the soak: a reactor temperature sensor missing for a while leaves its error latched, and
-        // every tick renews the error's banner on the instrument's display.
+        // A reactor temperature sensor missing for a while leaves its error latched, and every tick renews
+        // the error's banner on the instrument's display: the display's commands wait in the queue with
+        // the polls' requests.
         rig.sim().setTemperatureSensorMissing(SimProtocol::ReactorHeater, true);
         rig.ticks(5);
         rig.sim().setTemperatureSensorMissing(SimProtocol::ReactorHeater, false);

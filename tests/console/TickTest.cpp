@@ -6,12 +6,16 @@
 
 #include "console/MenuId.h"
 #include "instrument/InstrumentErrorCheck.h"
+#include "sim/SimProtocol.h"
 #include "support/Recorded.h"
 
 #include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
@@ -119,6 +123,135 @@ TEST(Tick, ABannerShownWhileTheLostConnectionBoxIsOpenStays)
     ASSERT_TRUE(rig.advanceUntil([&] { return rig.boxes().pending() == 0; }, 5000));
     EXPECT_EQ(rig.frame().eOperatoinMode, omReady);
     EXPECT_EQ(rig.screen().bannerText, "INSTRUMENT CONNECTED AND READY");
+}
+
+// Whether the simulated instrument still heats or pumps: a heater under control or a pump moving.
+bool instrumentStillRuns(ConsoleRig& rig)
+{
+    return rig.sim().heater(SimProtocol::ReactorHeater).controlOn() || rig.sim().heater(SimProtocol::ColumnHeater).controlOn()
+           || rig.sim().pump(0).running() || rig.sim().pump(1).running();
+}
+
+// The longest stretch, in ms over `seconds` of the program, in which it read READY with the instrument
+// disabled while the instrument still heated or pumped. The shutdown that comes with READY takes a few
+// exchanges to reach the instrument; a shutdown that was dropped never does.
+qint64 longestReadyWhileTheInstrumentRuns(ConsoleRig& rig, int seconds)
+{
+    qint64 longest = 0;
+    qint64 stretch = 0;
+    for (int slice = 0; slice < seconds * 1000 / ConsoleRig::SliceMs; ++slice) {
+        rig.advance(ConsoleRig::SliceMs);
+        const bool readyAndDisabled = rig.frame().eOperatoinMode == omReady && !rig.engine().bInstrumentEnabled;
+        stretch = readyAndDisabled && instrumentStillRuns(rig) ? stretch + ConsoleRig::SliceMs : 0;
+        longest = std::max(longest, stretch);
+    }
+    return longest;
+}
+
+// The ticks inside the lost-connection box find the link back and go to READY, which queues the
+// shutdown (heaters off, pumps stopped); then the writes fail, a search drops that queue, and the
+// instrument answers again, all before the operator closes the box. That new loss is the program's to
+// see: it goes to NOT CONNECTED and comes back READY with the shutdown sent, and never stays READY and
+// disabled while the heaters are still on.
+TEST(Tick, ALossInsideTheLostConnectionBoxIsCountedAfterTheBoxCloses)
+{
+    ConsoleRig rig;
+    ASSERT_TRUE(rig.startConnected());
+    ASSERT_TRUE(rig.loadAndEnable());
+    rig.frame().StartSequence();
+    rig.ticks(3);
+    ASSERT_EQ(rig.frame().eOperatoinMode, omSequenceRun);
+    ASSERT_TRUE(rig.sim().heater(SimProtocol::ReactorHeater).controlOn());
+    CCommUSB& link = rig.model().link;
+    int lossesBeforeTheBoxClosed = 0;
+    rig.boxes().expect("Lost connection with Instrument. Operation stopped.", MbAnswer::Ok, [&] {
+        rig.sim().plugIn();
+        ASSERT_TRUE(rig.runUntilMode(omReady, 10));
+        ASSERT_FALSE(link.CommandQueue.isEmpty()) << "the shutdown is queued";
+        // The exchanges and the polls by hand, with no time passing: no tick runs in between.
+        rig.sim().setWriteFailure(true);
+        for (int exchange = 0; exchange < 40 && !link.commandsDropped; ++exchange) {
+            link.USBCommunicationsTask();
+            rig.model().pollInstrument();
+        }
+        ASSERT_TRUE(link.commandsDropped);
+        rig.sim().setWriteFailure(false);
+        rig.model().pollInstrument();
+        for (int exchange = 0; exchange < 40 && !link.CommandQueue.isEmpty(); ++exchange)
+            link.USBCommunicationsTask();
+        ASSERT_TRUE(link.CommandQueue.isEmpty()) << "the instrument answers again";
+        ASSERT_TRUE(rig.sim().heater(SimProtocol::ReactorHeater).controlOn()) << "the shutdown never reached it";
+        lossesBeforeTheBoxClosed = rig.loggedCount("#main: Connection lost");
+    });
+    rig.sim().unplug();
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.boxes().pending() == 0; }, 5000));
+
+    EXPECT_LE(longestReadyWhileTheInstrumentRuns(rig, 30), 1000);
+    EXPECT_GT(rig.loggedCount("#main: Connection lost"), lossesBeforeTheBoxClosed) << "the new loss was cleared unseen";
+    EXPECT_EQ(rig.frame().eOperatoinMode, omReady);
+    EXPECT_FALSE(rig.engine().bInstrumentEnabled);
+    EXPECT_FALSE(instrumentStillRuns(rig));
+    EXPECT_EQ(rig.boxes().pending(), 0);
+}
+
+// After Stop, the instrument is found again at every search but fails every write, or never answers:
+// the commands that wait are dropped and the link counts as lost. A device found is not an instrument
+// back: the program stays NOT CONNECTED, with no READY banner and no journal entry saying so, until the
+// instrument answers; then it is READY once, disabled, with the heaters off.
+TEST(Tick, AfterALostLinkTheInstrumentIsBackOnlyOnceItAnswers)
+{
+    struct Case {
+        const char* what;
+        std::function<void(SimulatedInstrument&, bool)> fault;
+    };
+    const Case cases[] = {
+        {"every write failing", [](SimulatedInstrument& sim, bool on) { sim.setWriteFailure(on); }},
+        {"no answer", [](SimulatedInstrument& sim, bool on) { sim.setSilent(on); }},
+    };
+    const QString ready = "INSTRUMENT CONNECTED AND READY";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleRig rig;
+        // A read that waits for an answer spends its limit on the clock, as on the wire.
+        rig.sim().setReadWait([&](int ms) { rig.env.clock.advanceMilliseconds(ms); });
+        ASSERT_TRUE(rig.startConnected());
+        ASSERT_TRUE(rig.loadAndEnable());
+        rig.ticks(3);
+        ASSERT_TRUE(rig.sim().heater(SimProtocol::ReactorHeater).controlOn());
+        const int readyEntries = int(rig.journalText().count(ready));
+        ASSERT_EQ(readyEntries, 1);
+
+        c.fault(rig.sim(), true);
+        rig.frame().StopReset();
+        bool lost = false;
+        bool readyAgain = false;
+        bool readyBanner = false;
+        for (int slice = 0; slice < 60 * 1000 / ConsoleRig::SliceMs; ++slice) {
+            rig.advance(ConsoleRig::SliceMs);
+            lost = lost || rig.frame().eOperatoinMode == omNotConnected;
+            readyAgain = readyAgain || rig.frame().eOperatoinMode == omReady;
+            readyBanner = readyBanner || rig.screen().bannerText == ready;
+        }
+        EXPECT_TRUE(lost);
+        EXPECT_FALSE(readyAgain);
+        EXPECT_FALSE(readyBanner);
+        EXPECT_EQ(rig.journalText().count(ready), readyEntries);
+        EXPECT_EQ(rig.frame().StatusBar.text(0), "NOT CONNECTED");
+        EXPECT_TRUE(rig.logged("#main: Connection lost"));
+
+        // The instrument answers: READY once, disabled, heaters off, and it stays so.
+        c.fault(rig.sim(), false);
+        ASSERT_TRUE(rig.runUntilMode(omReady, 5));
+        EXPECT_EQ(rig.screen().bannerText, ready);
+        rig.ticks(60);
+        EXPECT_EQ(rig.frame().eOperatoinMode, omReady);
+        EXPECT_EQ(rig.frame().StatusBar.text(0), "READY");
+        EXPECT_TRUE(rig.frame().Menu.itemAt({MenuId::ControlMenuPosition})->enabled);
+        EXPECT_FALSE(rig.engine().bInstrumentEnabled);
+        EXPECT_FALSE(instrumentStillRuns(rig));
+        EXPECT_EQ(rig.journalText().count(ready), readyEntries + 1);
+        EXPECT_EQ(rig.boxes().pending(), 0);
+    }
 }
 
 TEST(Tick, SavedPressureUnitsGoToTheInstrumentOnceAndUnchangedUnitsSendNothing)

@@ -211,8 +211,9 @@ TEST_F(SequenceRunEdges, AFlushRunIsNotEndedByAStatusFromBeforeItsDelivery)
 }
 
 // A delivery starts only with the valves at REACTOR: valves that stand elsewhere when it is due (here
-// put back to REAGENT by hand) are turned there first, on the ordinary path and on the flush path.
-TEST(DeliveryStart, WaitsForTheValvesAtTheReactorAndTurnsThemThere)
+// put back to REAGENT by hand) are turned there first, on the ordinary path and on the flush path, and
+// in every run of a sequence, not only in its first.
+TEST(DeliveryStart, WaitsForTheValvesAtTheReactorAndTurnsThemThereInEveryRun)
 {
     struct Case {
         const char* what;
@@ -223,24 +224,34 @@ TEST(DeliveryStart, WaitsForTheValvesAtTheReactorAndTurnsThemThere)
         {"an ordinary run", false, 33},
         {"a flush run", true, 31},
     };
+    constexpr int Runs = 3;
+    const QString turning = "WARNING: #bRun(): the valves do not stand at REACTOR, turning them there before the "
+                            "delivery starts, M";
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         EngineRig run;
         ASSERT_TRUE(run.connect());
         ASSERT_TRUE(run.storeMethod({.name = "M", .runtime = "1", .flush = c.flush}));
-        ASSERT_TRUE(run.storeSequence("S", {{"M", "1"}}));
+        ASSERT_TRUE(run.storeSequence("S", {{"M", QString::number(Runs)}}));
         ASSERT_TRUE(run.loadAndEnable("S"));
         run.startSequence();
-        ASSERT_TRUE(run.runUntilState(c.startState, 900));
-        run.sim().valve(0).setPosition(SimProtocol::Reagent);
-        run.sim().valve(1).setPosition(SimProtocol::Reagent);
-        run.rig.advance(1000);
-        run.sim().liquidRecord().clear();
+        for (int delivery = 1; delivery <= Runs; ++delivery) {
+            SCOPED_TRACE(delivery);
+            ASSERT_TRUE(run.runUntilState(c.startState, 1800));
+            run.sim().valve(0).setPosition(SimProtocol::Reagent);
+            run.sim().valve(1).setPosition(SimProtocol::Reagent);
+            run.rig.advance(1000);
+            if (delivery == 1)
+                run.sim().liquidRecord().clear();
+            // The delivery starts once the valves it turned stand at REACTOR.
+            for (int second = 0; second < 60 && run.engine.eRunState == c.startState; ++second)
+                run.tick();
+            ASSERT_NE(run.engine.eRunState, c.startState) << "the delivery start waits for valves it never turned";
+            EXPECT_EQ(run.rig.capture.count(turning), delivery);
+        }
 
-        ASSERT_GT(run.runToEnd(900), 0);
-        EXPECT_TRUE(run.logged("WARNING: #bRun(): the valves do not stand at REACTOR, turning them there before the "
-                               "delivery starts, M"));
-        EXPECT_GT(run.stepsIn(c.startState), 1);
+        ASSERT_GT(run.runToEnd(1800), 0);
+        EXPECT_EQ(run.engine.iRunsDone, Runs);
         for (int p = 0; p < 2; ++p) {
             EXPECT_EQ(run.sim().liquidRecord().sentMl(p, SimProtocol::Reagent), 0.0) << "pump " << p + 1;
             EXPECT_EQ(run.sim().liquidRecord().sentMl(p, SimProtocol::Moving), 0.0) << "pump " << p + 1;

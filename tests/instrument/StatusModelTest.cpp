@@ -143,12 +143,14 @@ TEST_F(StatusModelTest, DerivedPumpAndValveState)
 
 TEST_F(StatusModelTest, PositionKnownNeedsTheLinkAndAPositionUpTo100)
 {
-    struct Case { float position; bool connected; bool known; };
-    const Case cases[] = {{-1000.0f, true, true}, {100.0f, true, true}, {100.5f, true, false},
-                          {12.5f, false, false}, {-1000.0f, false, false}};
+    // The link counts as up once the device is found and the instrument has answered.
+    struct Case { float position; bool connected; bool answered; bool known; };
+    const Case cases[] = {{-1000.0f, true, true, true}, {100.0f, true, true, true}, {100.5f, true, true, false},
+                          {12.5f, false, true, false}, {-1000.0f, false, true, false}, {12.5f, true, false, false}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.position);
+        SCOPED_TRACE(testing::Message() << c.position << (c.connected ? " connected" : "") << (c.answered ? " answered" : ""));
         model.link.MyDeviceDetected = c.connected;
+        model.answeredSinceLoss = c.answered;
         model.pump1.Position = c.position;
         EXPECT_EQ(model.pump1.bPositionKnown(), c.known);
     }
@@ -215,6 +217,25 @@ TEST_F(StatusModelTest, CheckConnectionKeepsTheCounterWhileTheLinkIsUp)
     model.link.MyDeviceDetected = false;
     EXPECT_FALSE(model.checkConnection());
     EXPECT_EQ(model.LinkCounter, 0);
+}
+
+// A device found is not yet an instrument that answers: the link counts as up from the first report
+// since the start, and again after a counted loss from the first report since. A report of code 0 is
+// no answer.
+TEST_F(StatusModelTest, TheLinkCountsAsUpOnlyOnceTheInstrumentHasAnswered)
+{
+    model.link.MyDeviceDetected = true;
+    EXPECT_FALSE(model.checkConnection());
+    model.processUSBResponse(UsbReport {});
+    EXPECT_FALSE(model.checkConnection());
+    model.processUSBResponse(status);
+    EXPECT_TRUE(model.checkConnection());
+    model.acknowledgeLinkLoss();
+    EXPECT_FALSE(model.checkConnection());
+    model.processUSBResponse(UsbReport {});
+    EXPECT_FALSE(model.checkConnection());
+    model.processUSBResponse(status);
+    EXPECT_TRUE(model.checkConnection());
 }
 
 TEST_F(StatusModelTest, PollAfterANewConnectionAsksForSevenThenTwo)

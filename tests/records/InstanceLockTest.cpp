@@ -203,8 +203,9 @@ TEST_F(InstanceLockTest, ALockFileThatCannotBeMadeRefusesWithTheReason)
 
     InstanceLock lock(env.services.paths);
     EXPECT_FALSE(lock.isHeld());
-    EXPECT_TRUE(lock.refusalText().startsWith("VexaZKV cannot make sure that it is the only VexaZKV running"));
-    EXPECT_TRUE(lock.refusalText().contains(folder())) << lock.refusalText().toStdString();
+    EXPECT_EQ(lock.refusalText().toStdString(),
+              ("VexaZKV cannot make sure that it is the only VexaZKV running for this user: the folder " + folder()
+               + " cannot be created. Make sure the folder can be written, then start VexaZKV again.").toStdString());
 
     InstanceLock nowhere(PlatformPaths {});
     EXPECT_FALSE(nowhere.isHeld());

@@ -9,6 +9,7 @@
 #include "support/StrangersLinks.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
+#include "support/OpenWatchdog.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 #include "Version.h"
@@ -157,14 +158,17 @@ INSTANTIATE_TEST_SUITE_P(Files, LogStartTest, ::testing::Values(
                {headerWrittenInto(0), yesterdays, olderA, olderB}},
     StartCase {"pieceOfTheDateLine", {{0, "10:00:00 15/06/2026"}, {1, yesterdays}, {2, olderA}, {3, olderB}},
                {headerWrittenInto(19), yesterdays, olderA, olderB}},
-    StartCase {"oneByteOfTheDateLine", {{0, "0"}, {1, yesterdays}}, {headerWrittenInto(1), yesterdays, missing, missing}},
-    StartCase {"zeroBytesOnly", {{0, QByteArray(5000, '\0')}, {1, yesterdays}},
-               {headerWrittenInto(5000), yesterdays, missing, missing}},
-    StartCase {"pieceThenZeroBytes", {{0, "10:00:00 15/0" + QByteArray(200, '\0')}, {1, yesterdays}},
-               {headerWrittenInto(213), yesterdays, missing, missing}},
+    StartCase {"oneByteOfTheDateLine", {{0, "0"}, {1, yesterdays}, {2, olderA}, {3, olderB}},
+               {headerWrittenInto(1), yesterdays, olderA, olderB}},
+    StartCase {"zeroBytesOnly", {{0, QByteArray(5000, '\0')}, {1, yesterdays}, {2, olderA}, {3, olderB}},
+               {headerWrittenInto(5000), yesterdays, olderA, olderB}},
+    StartCase {"pieceThenZeroBytes", {{0, "10:00:00 15/0" + QByteArray(200, '\0')}, {1, yesterdays}, {2, olderA}, {3, olderB}},
+               {headerWrittenInto(213), yesterdays, olderA, olderB}},
     // Anything else without a date line is not a file the program began: it moves on like an old one.
     StartCase {"otherTextWithoutDateLine", {{0, "10:00:00 15-06\n"}, {1, yesterdays}},
                {freshFile, "10:00:00 15-06\n", yesterdays, missing}},
+    StartCase {"lettersInTheShapeOfTheDateLine", {{0, "ab:cd:ef gh/ij/klmn"}, {1, yesterdays}},
+               {freshFile, "ab:cd:ef gh/ij/klmn", yesterdays, missing}},
     StartCase {"longerThanADateLineWithoutOne", {{0, "notes of the lab, no log\n"}},
                {freshFile, "notes of the lab, no log\n", missing, missing}},
     StartCase {"allFourFiles", {{0, yesterdays}, {1, olderA}, {2, olderB}, {3, olderC}},
@@ -465,6 +469,38 @@ TEST_F(LogFileTest, SuspendDropsLinesAndReopenAppendsToTheSameFile)
     const QByteArray head = header("10:00:00 15/06/2026");
     EXPECT_EQ(copied, head + "10:00:00.000,before\n");
     expectFiles(files(), {head + "10:00:00.000,before\n10:00:00.000,after\n", missing, missing, missing});
+}
+
+// Today's file gone while the log was suspended for a copy: the reopen makes no file without its
+// header, and a minute later the retry begins a new one that says how many lines were lost.
+TEST_F(LogFileTest, AFileGoneWhileSuspendedIsNotMadeAgainWithoutItsHeader)
+{
+    log.open();
+    log.Log("before");
+    log.suspend();
+    ASSERT_TRUE(QFile::remove(path(0)));
+    log.reopen();
+    EXPECT_EQ(log.state(), CLogFile::Closed);
+    EXPECT_FALSE(QFileInfo::exists(path(0)));
+    log.Log("lost");
+    EXPECT_FALSE(QFileInfo::exists(path(0)));
+    env.clock.setLocal(2026, 6, 15, 10, 1, 0);
+    log.Log("after");
+    EXPECT_EQ(log.state(), CLogFile::Open);
+    EXPECT_EQ(read(path(0)).toStdString(),
+              (header("10:01:00 15/06/2026") + "10:01:00.000,WARNING: CLogFile: 1 line could not be written (No such "
+                                               "file or directory)\n10:01:00.000,after\n").toStdString());
+}
+
+// Lines always go at the end of today's file, also when something else has shortened it meanwhile
+// (the operator emptying it to save room): no gap of zero bytes opens before the next line.
+TEST_F(LogFileTest, ANewLineGoesAtTheEndOfAFileThatWasShortenedWhileOpen)
+{
+    log.open();
+    log.Log("before");
+    ASSERT_TRUE(QFile::resize(path(0), 0));
+    log.Log("after");
+    EXPECT_EQ(read(path(0)).toStdString(), "10:00:00.000,after\n");
 }
 
 TEST_F(LogFileTest, RolloverWhileSuspendedOpensTheNewFileOnceOnly)
@@ -812,6 +848,63 @@ TEST_F(LogFileTest, TodaysFileDeletedWhileOpenIsReplacedAtOnce)
                           missing, missing});
 }
 
+// A file a stop left without its header began today's moves: when it is deleted later that day, the
+// file that takes its place moves nothing, as for today's file with its header.
+TEST_F(LogFileTest, TodaysFileTakenWithoutItsHeaderAndDeletedLaterLeavesTheOlderFilesWhereTheyAre)
+{
+    const QByteArray replaced = "10:00:05.000,WARNING: CLogFile: today's file " + QFile::encodeName(path(0))
+                                + " was deleted while it was open; this new file takes its place\n";
+    const struct {
+        const char* name;
+        QByteArray headerless;
+    } cases[] = {
+        {"empty", ""},
+        {"a piece of the date line", "10:00:00 15/06/2026"},
+        {"zero bytes", QByteArray(300, '\0')},
+        {"a piece, then zero bytes", "10:0" + QByteArray(30, '\0')},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        env.clock.setLocal(2026, 6, 15, 10, 0, 0);
+        write(path(0), c.headerless);
+        write(path(1), yesterdays);
+        write(path(2), olderA);
+        write(path(3), olderB);
+        CLogFile restarted {env.services, config};
+        restarted.open();
+        restarted.Log("before");
+        ASSERT_TRUE(QFile::remove(path(0)));
+        env.clock.setLocal(2026, 6, 15, 10, 0, 5);
+        restarted.Log("after");
+        restarted.close();
+        expectFiles(files(), {header("10:00:05 15/06/2026") + replaced + "10:00:05.000,after\n", yesterdays, olderA,
+                              olderB});
+    }
+}
+
+// A named pipe under today's name must not hold the start: nothing waits on it, it is taken as undated
+// and moves back like any undated file, and a new file takes its place.
+TEST_F(LogFileTest, APipeUnderTodaysNameDoesNotHoldTheStart)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(0)).constData(), 0600), 0);
+    write(path(1), yesterdays);
+    {
+        OpenWatchdog watchdog;
+        log.open();
+        log.Log("first");
+    }
+    EXPECT_EQ(log.state(), CLogFile::Open);
+    struct stat moved {};
+    ASSERT_EQ(::lstat(QFile::encodeName(path(1)).constData(), &moved), 0);
+    EXPECT_TRUE(S_ISFIFO(moved.st_mode));
+    EXPECT_EQ(read(path(2)), yesterdays);
+    EXPECT_EQ(read(path(0)).toStdString(),
+              (header("10:00:00 15/06/2026") + "10:00:00.000,WARNING: CLogFile::ReadLogFileDate: Can't open LogFile "
+                                               "for reading: " + QFile::encodeName(path(0)) + " (it is not a regular "
+                                               "file). The file is taken as undated.\n10:00:00.000,first\n").toStdString());
+}
+
 TEST_F(LogFileTest, LinesWhileNoFileCanBeOpenedAreCountedAndTheChainMovesOnceTheFolderCanBeWritten)
 {
     write(path(0), todaysOld);
@@ -876,6 +969,24 @@ TEST_F(FullDiskLogTest, ALineThatDoesNotFitIsLeftOutWholeAndTheNextOneCountsTheL
                   (before + "10:00:00.000,WARNING: CLogFile: " + c.count + " (No space left on device)\n"
                    + "10:00:00.000,back\n").toStdString());
     }
+}
+
+// What was done to a torn file is told before any later line: when the disk has no room for it, the
+// lines wait with it and are counted, and the first line that fits comes after it.
+TEST_F(FullDiskLogTest, WhatWasDoneToATornFileIsToldBeforeTheFirstLineThatFits)
+{
+    write(path(0), todaysOld + "08:00:02.1");
+    disk.room = 1; // the line end, not the notice
+    log.open();
+    log.Log("lost");
+    EXPECT_EQ(read(path(0)), todaysOld + "08:00:02.1\n");
+    disk.room = -1;
+    log.Log("back");
+    EXPECT_EQ(read(path(0)).toStdString(),
+              (todaysOld + "08:00:02.1\n10:00:00.000,WARNING: CLogFile: 1 torn line at the end of today's file (the "
+                           "program stopped while writing it) was ended with a line feed\n"
+                           "10:00:00.000,WARNING: CLogFile: 1 line could not be written (No space left on device)\n"
+                           "10:00:00.000,back\n").toStdString());
 }
 
 TEST_F(FullDiskLogTest, ANewDaysHeaderThatDoesNotFitIsWrittenWithTheFirstLineThatDoes)

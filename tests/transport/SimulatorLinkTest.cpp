@@ -358,7 +358,10 @@ TEST(SimulatorLink, ADroppedQueueWithACommandForTheInstrumentCountsAsALostLinkUn
             rig.advance(1000);
             EXPECT_EQ(rig.model.checkConnection(), !lost) << "second " << second;
         }
+        // Once counted, the link is back only when the instrument has answered again.
         rig.model.acknowledgeLinkLoss();
+        EXPECT_FALSE(rig.model.checkConnection());
+        EXPECT_TRUE(rig.advanceUntil([&] { return rig.model.answeredSinceLoss; }, 2000));
         EXPECT_TRUE(rig.model.checkConnection());
         EXPECT_TRUE(rig.connect());
         rig.advance(10000);

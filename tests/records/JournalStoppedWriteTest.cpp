@@ -14,7 +14,10 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <functional>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -927,35 +930,158 @@ TEST_F(StoppedWriteJournalTest, TheJournalFolderIsFlushedIntoTheFolderAboveItAtT
 }
 
 // Right after the rename that puts a rewritten file in its place, before the journal opens it again, a
-// co-user of the folder renames another file of the operator's under its name: that is not the file the
-// rewrite made, so nothing goes into it; it is left as it is, and the entry is lost with the reason.
-TEST_F(StoppedWriteJournalTest, AFileRenamedUnderTheNameRightAfterARewriteIsNotWrittenTo)
+// co-user of the folder puts something else under its name: another file of the operator's (renamed
+// there), which is not the file the rewrite made, or a link. Nothing goes into it; it is left as it is,
+// and the entry is lost with the reason.
+TEST_F(StoppedWriteJournalTest, WhatIsPutUnderTheNameRightAfterARewriteIsNotWrittenTo)
 {
     const QByteArray& C = p.closing;
-    writeFile(todaysFile(), p.head + p.abc + C + p.method.mid(14) + p.sequence + C);
     const QString other = config.JournalPath + "/Vexa_Other_20260615.html";
     const QByteArray others = golden("journal_first_entry.html");
-    writeFile(other, others);
-    ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0600), 0);
-    RecordingFileWriter disk;
-    disk.beforeSyncFolder = [&](const QString& folder) {
-        if (folder == config.JournalPath && disk.events.last().startsWith("exchange Vexa_20260615.html.XXXXXX")) {
-            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(todaysFile()).constData()), 0);
-        }
+    const struct {
+        const char* what;
+        std::function<void()> put;
+        QString reason;
+    } cases[] = {
+        {"another file of the operator's",
+         [&] {
+             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(todaysFile()).constData()), 0);
+         },
+         "the file was replaced by someone else right after it was made whole"},
+        {"a link to another file of the operator's",
+         [&] {
+             ASSERT_TRUE(QFile::remove(todaysFile()));
+             ASSERT_TRUE(QFile::link(other, todaysFile()));
+         },
+         "it is a symbolic link, which is not followed"},
     };
+    LogCapture capture(log);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(todaysFile());
+        writeFile(todaysFile(), p.head + p.abc + C + p.method.mid(14) + p.sequence + C);
+        writeFile(other, others);
+        ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0600), 0);
+        RecordingFileWriter disk;
+        disk.beforeSyncFolder = [&](const QString& folder) {
+            if (folder == config.JournalPath && disk.events.last().startsWith("exchange Vexa_20260615.html.XXXXXX"))
+                c.put();
+        };
+        env.services.fileWriter = &disk;
+        capture.lines.clear();
+        CDataIntegrityJournal restarted {env.services, config, log};
+        env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+        restarted.JournalWriteLines({"Test", "ok"});
+        env.services.fileWriter = nullptr;
+        EXPECT_EQ(readFile(todaysFile()).toStdString(), others.toStdString());
+        EXPECT_EQ(capture.lines, QStringList {"ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be "
+                                              "written to " + todaysFile() + " (a write that stopped part-way left it "
+                                              "torn, and it could not be made whole: " + c.reason + "); it is lost"});
+        EXPECT_TRUE(restarted.takeFailureNotice().contains(c.reason));
+        QFile::remove(other);
+    }
+}
+
+// A file torn in the middle while this start writes it is rewritten as a new file, and the entry
+// after the rewrite is lost (the disk does not take it): the rewritten file is the one this program
+// goes on with, so the next entry does not take it for another file put under the name.
+TEST_F(StoppedWriteJournalTest, TheFileARewriteMadeIsTheOneTheNextEntryGoesOnWithWhenTheEntryWasLost)
+{
+    const QByteArray& C = p.closing;
+    journal.JournalWriteLine("Abc");
+    writeFile(todaysFile(), p.head + p.abc + C + p.method.mid(14) + p.sequence + C);
+    RecordingFileWriter disk;
+    disk.failingSyncs = {"Vexa_20260615.html"};
     env.services.fileWriter = &disk;
     LogCapture capture(log);
-    CDataIntegrityJournal restarted {env.services, config, log};
     env.clock.setLocal(2026, 6, 15, 14, 10, 0);
-    restarted.JournalWriteLines({"Test", "ok"});
+    journal.JournalWriteLines({"Test", "ok"});
+    ASSERT_EQ(capture.lines.size(), 2) << capture.lines.join('\n').toStdString();
+    EXPECT_EQ(capture.lines[0], tornWarning(p.method.size()));
+    EXPECT_TRUE(capture.lines[1].contains("(Input/output error); it is lost")) << capture.lines[1].toStdString();
+    EXPECT_TRUE(journal.takeFailureNotice().contains("the entry is lost"));
+    disk.failingSyncs.clear();
+    capture.lines.clear();
+    journal.JournalWriteLines({"Test", "ok"});
+    EXPECT_TRUE(capture.lines.isEmpty()) << capture.lines.join('\n').toStdString();
+    EXPECT_EQ(journal.takeFailureNotice(), QString());
+    EXPECT_EQ(readFile(todaysFile()).toStdString(), (p.head + p.abc + p.sequence + p.testOk + C).toStdString());
     env.services.fileWriter = nullptr;
-    ASSERT_FALSE(QFileInfo::exists(other)) << "renamed under the name";
-    EXPECT_EQ(readFile(todaysFile()).toStdString(), others.toStdString());
-    const QString reason = "the file was replaced by someone else right after it was made whole";
-    EXPECT_EQ(capture.lines, QStringList {"ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be "
-                                          "written to " + todaysFile() + " (a write that stopped part-way left it "
-                                          "torn, and it could not be made whole: " + reason + "); it is lost"});
-    EXPECT_TRUE(restarted.takeFailureNotice().contains(reason));
+}
+
+// After an entry the file system cannot tell the file's state (its status fails): the program keeps
+// no state of it, so the next entry reads the file back and does not take it for another file.
+TEST_F(StoppedWriteJournalTest, AnEntryAfterWhichTheFilesStateCannotBeReadLeavesNoFalseNotice)
+{
+    struct Disk : RecordingFileWriter {
+        bool failStatus = false;
+        int status(int descriptor, struct stat& info) override
+        {
+            if (std::exchange(failStatus, false)) {
+                errno = EIO;
+                return -1;
+            }
+            return RecordingFileWriter::status(descriptor, info);
+        }
+    } disk;
+    // The last step of the entry is the flush after its first 14 bytes; the status read after it fails.
+    disk.beforeSync = [&](const QString&) {
+        if (disk.events.last().startsWith("write 14 to Vexa_20260615.html"))
+            disk.failStatus = true;
+    };
+    env.services.fileWriter = &disk;
+    noteLastFile(todaysFile());
+    journal.JournalWriteLine("Abc");
+    ASSERT_FALSE(disk.failStatus);
+    disk.beforeSync = nullptr;
+    LogCapture capture(log);
+    env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+    journal.JournalWriteLines({"Test", "ok"});
+    EXPECT_TRUE(capture.lines.isEmpty()) << capture.lines.join('\n').toStdString();
+    EXPECT_EQ(journal.takeFailureNotice(), QString());
+    EXPECT_EQ(readFile(todaysFile()).toStdString(), golden("journal_second_entry.html").toStdString());
+    env.services.fileWriter = nullptr;
+}
+
+// What the first entry of a start says about the file written last when it cannot check it: nothing
+// when the file or its folder is gone (moved away: nothing is left to mend); a warning with the reason
+// when its folder cannot be reached or the file is no journal, which is kept as it is.
+TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsToldAsNotCheckedOnlyWhenSomethingStandsThere)
+{
+    const QString notes = config.JournalPath + "/Vexa_20260614.html";
+    const QString blocked = env.root() + "/blocked";
+    auto notChecked = [](const QString& path, const QString& reason) {
+        return QStringList {"WARNING: CDataIntegrityJournal: " + path
+                            + ", the journal file written last, could not be checked for a write that stopped "
+                              "part-way (" + reason + ")"};
+    };
+    const struct {
+        const char* what;
+        QString earlier;
+        std::function<void()> lay;
+        QStringList logged;
+    } cases[] = {
+        {"its folder gone", env.root() + "/moved/Vexa_20260614.html", [] {}, {}},
+        {"the file gone", notes, [&] { QFile::remove(notes); }, {}},
+        {"a file where its folder is", blocked + "/Vexa_20260614.html", [&] { writeFile(blocked, "x"); },
+         notChecked(blocked + "/Vexa_20260614.html", blocked + " is not a folder")},
+        {"no journal", notes, [&] { writeFile(notes, "my own notes"); },
+         notChecked(notes, "it does not begin with the head block of a journal, so it is no journal file; it is "
+                           "kept as it is")},
+    };
+    LogCapture capture(log);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.lay();
+        noteLastFile(c.earlier);
+        capture.lines.clear();
+        CDataIntegrityJournal restarted {env.services, config, log};
+        restarted.JournalWriteLine("Abc");
+        EXPECT_EQ(capture.lines, c.logged);
+        EXPECT_EQ(readFile(todaysFile()).left(p.head.size()), p.head);
+    }
+    EXPECT_EQ(readFile(notes), "my own notes");
+    EXPECT_EQ(readFile(blocked), "x");
 }
 
 // The name of a new file that cannot be put on the disk (here the disk does not take its flush) holds

@@ -52,7 +52,8 @@ public:
     // only. A link in the file's place, or a file that is not the operator's own, that others can write
     // or that has a second name, is not used. A file that a stopped write left torn is made whole first,
     // its whole entries kept; at the first entry of a start also the file written last, when that is
-    // another. The entry is on the disk when the call returns. An entry that cannot be written (any
+    // another, and the folder is flushed into the folder above it. The name of a new file is on the
+    // disk before its first byte. The entry is on the disk when the call returns. An entry that cannot be written (any
     // reason) is lost whole with a log line naming the reason, the file then as it was before it, and
     // the operator's box is owed (see takeFailureNotice); so is one when today's file had to be made
     // again, or another file stands under its name, since this program last wrote it.

@@ -289,11 +289,27 @@ bool RegistryDatabase::mayUse()
 
 bool RegistryDatabase::checkIntact()
 {
+    QString reason;
+    int rc = quickCheck(reason);
+    // A stop inside a transaction that writes through a rollback journal (the first one, which makes
+    // the database, does) leaves that journal hot beside the file, and only a connection that may write
+    // can roll it back, as SQLite does for every such connection. What the stop left is rolled back
+    // first; only a file still damaged after that is damaged.
+    if (rc == SQLITE_READONLY_ROLLBACK) {
+        rollBackStoppedTransaction();
+        rc = quickCheck(reason);
+    }
+    if (rc != SQLITE_OK)
+        errorText = reason;
+    return rc == SQLITE_OK;
+}
+
+int RegistryDatabase::quickCheck(QString& reason) const
+{
     // A read-only connection writes nothing to the file, whatever state it is in.
     sqlite3* reader = nullptr;
     int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW,
                              nullptr);
-    QString reason;
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(reader, busyTimeoutMs);
         sqlite3_stmt* check = nullptr;
@@ -308,16 +324,31 @@ bool RegistryDatabase::checkIntact()
                     reason = QString::fromUtf8(sqlite3_errstr(SQLITE_CORRUPT));
             }
         }
-        if (rc != SQLITE_OK && reason.isEmpty())
+        if (rc != SQLITE_OK && reason.isEmpty()) {
             reason = QString::fromUtf8(sqlite3_errmsg(reader));
+            rc = sqlite3_extended_errcode(reader);
+        }
         sqlite3_finalize(check);
     } else {
         reason = QString::fromUtf8(reader ? sqlite3_errmsg(reader) : sqlite3_errstr(rc));
     }
     sqlite3_close(reader);
-    if (rc != SQLITE_OK)
-        errorText = reason;
-    return rc == SQLITE_OK;
+    return rc;
+}
+
+void RegistryDatabase::rollBackStoppedTransaction() const
+{
+    // The first read of a connection that may write rolls the hot journal back. Nothing else is written:
+    // the file is not made, and a write-ahead file beside it is not folded in when the connection closes.
+    sqlite3* writer = nullptr;
+    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &writer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+                        nullptr)
+        == SQLITE_OK) {
+        sqlite3_db_config(writer, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+        sqlite3_busy_timeout(writer, busyTimeoutMs);
+        sqlite3_exec(writer, "SELECT 1 FROM sqlite_master LIMIT 1", nullptr, nullptr, nullptr);
+    }
+    sqlite3_close(writer);
 }
 
 void RegistryDatabase::close()

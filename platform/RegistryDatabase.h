@@ -111,8 +111,13 @@ private:
     // An existing file is looked at through a read-only connection before it is opened for writing,
     // so that a damaged one is never written to (setting up the tables would) and stays as it is for
     // the operator or support to recover. False, with SQLite's reason, when it is damaged or cannot
-    // be read now.
+    // be read now. What a transaction stopped part-way left behind is rolled back before the look.
     bool checkIntact();
+    // PRAGMA quick_check on a read-only connection: SQLITE_OK, SQLITE_CORRUPT, or the failure's extended
+    // code, with SQLite's reason.
+    int quickCheck(QString& reason) const;
+    // Rolls back what a transaction stopped part-way left in the file, from its hot rollback journal.
+    void rollBackStoppedTransaction() const;
     void close();
     bool createSchema();
     LONG fail(int sqliteCode);

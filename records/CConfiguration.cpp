@@ -72,15 +72,6 @@ QString CConfiguration::lastJournalFile() const
     return path;
 }
 
-bool CConfiguration::storeLastJournalFile(const QString& path) const
-{
-    // Into the settings that Save made: the journal alone never makes the settings key, which would
-    // hide a first start (no settings stored yet) at the next one.
-    RegKey key(services.registry);
-    return key.Open(HKEY_CURRENT_USER, InstrumentKeyPath, KEY_ALL_ACCESS) == ERROR_SUCCESS
-           && key.SetStringValue("LastJournalFile", path) == ERROR_SUCCESS;
-}
-
 void CConfiguration::OnCreate()
 {
     auto text = [](const char* value) {

@@ -50,12 +50,10 @@ public:
     static constexpr int MaxTextLength = RecordTextMaxLength;
     // The desktop folder with a trailing separator.
     void SetDefaultJournalPath(QString& path) const;
-    // The journal file the program last wrote an entry into, kept in the settings between starts (the
-    // value LastJournalFile), so that a file a stop left torn is made whole at the next start also on
-    // another day or under another label; empty when none is kept. The journal stores it before it
-    // writes into a file; true when it was stored (never before the settings key exists).
+    // The journal file that earlier versions kept in the settings (the value LastJournalFile) as the one
+    // they wrote last, read back whole; empty when none is kept. The journal now keeps that name in a
+    // file of its own (LastJournalFile.h) and reads this only where that file is missing.
     QString lastJournalFile() const;
-    bool storeLastJournalFile(const QString& path) const;
     // One poll of the OpenLab hand-shake: reads OpenLabInstrumentState into `state` (which keeps its text
     // when the value cannot be read) and the agent's OpenLabHeartbeat, and resets a non-zero heartbeat to
     // 0, all in one transaction. The agent writes before or after it, never in between, so no beat is

@@ -91,7 +91,8 @@ QString at(const QStringList& list, qsizetype i)
 CDataIntegrityJournal::CDataIntegrityJournal(const PlatformServices& services, const CConfiguration& configuration,
                                              CLogFile& log)
     : services(services), configuration(configuration), log(log), closingTags(JournalFormat::ClosingTags.toByteArray()),
-      plainSeparator(JournalFormat::PlainSeparator.toByteArray()), tableSeparator(JournalFormat::TableSeparator.toByteArray())
+      plainSeparator(JournalFormat::PlainSeparator.toByteArray()), tableSeparator(JournalFormat::TableSeparator.toByteArray()),
+      lastFile(services, configuration)
 {
 }
 
@@ -189,9 +190,7 @@ void CDataIntegrityJournal::JournalWriteEntry(const QByteArrayList& lines, bool 
         earlierStartChecked = true;
         checkFileOfAnEarlierStart(path);
     }
-    // A missing folder would lose every entry: it is made, and the folder it is made in flushed.
-    const GuardedSaveFile::Folder folder =
-        GuardedSaveFile::reachFolder(folderText, GuardedSaveFile::MissingFolders::Made, &writer());
+    const GuardedSaveFile::Folder folder = reachJournalFolder(folderText);
     QFile file;
     const OwnFileOpening opening = folder.reached() ? openOwnFile(folder.descriptor, name, file, writer())
                                                     : OwnFileOpening {false, false, false, folder.error};
@@ -249,8 +248,12 @@ void CDataIntegrityJournal::JournalWriteEntry(const QByteArrayList& lines, bool 
 
 void CDataIntegrityJournal::checkFileOfAnEarlierStart(const QString& todaysPath)
 {
-    storedLastFile = configuration.lastJournalFile();
-    const QString path = storedLastFile;
+    const LastJournalFile::Reading reading = lastFile.read();
+    if (!reading.problem.isEmpty())
+        log.Log("WARNING: CDataIntegrityJournal: " + lastFile.filePath()
+                + ", which names the journal file written last, could not be read (" + reading.problem + ")");
+    storedLastFile = reading.path;
+    const QString path = reading.path;
     if (path.isEmpty() || path == todaysPath)
         return;
     const QFileInfo info(path);
@@ -536,10 +539,45 @@ void CDataIntegrityJournal::noteWritten(const QFile& file, const QString& path)
 
 void CDataIntegrityJournal::noteFileOfThisEntry(const QString& path)
 {
-    // Kept before the first byte goes in, so that a stop in the middle of this entry still leaves the
-    // file named for the next start. A store that fails is tried again with the next entry.
-    if (storedLastFile != path && configuration.storeLastJournalFile(path))
+    // On the disk before the first byte goes in, so that a stop or a power cut in the middle of this
+    // entry still leaves the file named for the next start. The entry does not wait for it: one that
+    // fails is tried again with the next entry.
+    if (storedLastFile == path)
+        return;
+    QString reason;
+    if (lastFile.store(path, reason)) {
         storedLastFile = path;
+        lastFileNotStored.clear();
+        return;
+    }
+    if (lastFileNotStored == path)
+        return;
+    lastFileNotStored = path;
+    log.Log("WARNING: CDataIntegrityJournal: the name of " + path + " could not be kept in " + lastFile.filePath() + " ("
+            + reason + "); it is tried again with the next entry");
+}
+
+GuardedSaveFile::Folder CDataIntegrityJournal::reachJournalFolder(const QString& path)
+{
+    if (!folderInParent) {
+        GuardedSaveFile::Folder existing =
+            GuardedSaveFile::reachFolder(path, GuardedSaveFile::MissingFolders::Refused, &writer());
+        if (existing.reached()) {
+            // A start stopped right after making it, or an earlier version, may have left its name off
+            // the disk, and a power cut would take the folder with every entry in it. The folder that
+            // holds its name is the one above it on the disk, whatever links of the operator's led here.
+            const int parent = ::openat(existing.descriptor, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            QString ignored;
+            folderInParent = parent >= 0 && writer().syncFolder(parent, ignored);
+            if (parent >= 0)
+                ::close(parent);
+            return existing;
+        }
+    }
+    // A missing folder would lose every entry: it is made, and the folder it is made in flushed.
+    GuardedSaveFile::Folder folder = GuardedSaveFile::reachFolder(path, GuardedSaveFile::MissingFolders::Made, &writer());
+    folderInParent = folderInParent || folder.reached();
+    return folder;
 }
 
 FileWriter& CDataIntegrityJournal::writer() const

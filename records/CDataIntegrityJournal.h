@@ -5,6 +5,7 @@
 #include "platform/Clock.h"
 #include "platform/GuardedSaveFile.h"
 #include "platform/PlatformServices.h"
+#include "records/LastJournalFile.h"
 
 #include <QByteArray>
 #include <QByteArrayList>
@@ -51,7 +52,8 @@ public:
     // only. A link in the file's place, or a file that is not the operator's own, that others can write
     // or that has a second name, is not used. A file that a stopped write left torn is made whole first,
     // its whole entries kept; at the first entry of a start also the file written last, when that is
-    // another. The entry is on the disk when the call returns. An entry that cannot be written (any
+    // another, and the folder is flushed into the folder above it. The name of a new file is on the
+    // disk before its first byte. The entry is on the disk when the call returns. An entry that cannot be written (any
     // reason) is lost whole with a log line naming the reason, the file then as it was before it, and
     // the operator's box is owed (see takeFailureNotice); so is one when today's file had to be made
     // again, or another file stands under its name, since this program last wrote it.
@@ -84,10 +86,13 @@ public:
 
 private:
     enum class Written { Yes, No, NotFlushed };
-    // The journal file this program wrote last (kept in the settings), at the first entry of a start,
-    // when it is not today's: a stop shortly before midnight, or before the label was changed, may
-    // have left it torn.
+    // The journal file this program wrote last (kept in a file of its own), at the first entry of a
+    // start, when it is not today's: a stop shortly before midnight, or before the label was changed,
+    // may have left it torn.
     void checkFileOfAnEarlierStart(const QString& todaysPath);
+    // The journal folder, made when it is missing. At the first entry of a start the folder is flushed
+    // into the folder above it too, which a start stopped right after making it may not have done.
+    GuardedSaveFile::Folder reachJournalFolder(const QString& path);
     // Reads the file back and makes it whole when a stopped write left it torn; `fresh` is set when
     // nothing of it was left. False, with the reason, when the entry must not go into it.
     bool makeWhole(QFile& file, const GuardedSaveFile::Folder& folder, const QByteArray& name, const QString& path,
@@ -115,7 +120,7 @@ private:
     // Whether the file is the one the last entry went into (its device and inode).
     bool isFileWrittenLast(const struct stat& info) const;
     void noteWritten(const QFile& file, const QString& path);
-    // Before anything goes into a file, its path goes into the settings, once per file.
+    // Before anything goes into a file, its path goes onto the disk, once per file.
     void noteFileOfThisEntry(const QString& path);
     FileWriter& writer() const;
     QString filePathAt(const LocalDateTime& t) const;
@@ -142,9 +147,15 @@ private:
         LocalDateTime time;   // of the entry, for the operator's box
     };
     FileState lastWritten;
-    // The journal file the settings name as the one written last, once read at the first entry.
+    // The journal file written last, as its own file names it: read at the first entry, and stored
+    // before the first entry goes into another file. A store that failed is tried again at the next
+    // entry, and told in the log once per file.
+    LastJournalFile lastFile;
     bool earlierStartChecked = false;
     QString storedLastFile;
+    QString lastFileNotStored;
+    // The journal folder's name is on the disk in the folder above it.
+    bool folderInParent = false;
     // The box about a lost entry: owed or shown since the last entry that was written, and its text.
     bool failureTold = false;
     QString failureNotice;

@@ -155,13 +155,16 @@ qsizetype nextMark(QByteArrayView file, qsizetype from)
 }
 
 // Whether the writer went on after a plain entry that ends at `at`: to the closing tags or to the next
-// entry's heading, whole or cut off where the file ends. A plain entry has no end mark of its own, so
+// entry's heading, whole or cut off where the file ends, or to zero bytes, which is what a power cut
+// leaves of writes after it that had not reached the disk. A plain entry has no end mark of its own, so
 // only that shows that no line of it is missing.
 bool wentOnAfter(QByteArrayView file, qsizetype at)
 {
     const QByteArrayView rest = file.sliced(at);
     if (rest.isEmpty())
         return false;
+    if (rest.front() == '\0')
+        return true;
     for (QByteArrayView mark : {EntryStart, ClosingTags})
         if (rest.startsWith(mark) || (rest.size() < mark.size() && mark.startsWith(rest)))
             return true;

@@ -185,6 +185,38 @@ TEST(RegistryFile, ADatabaseIsOpenedOnlyWhenItIsTheUsersOwnFileAndNotALink)
     EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden), QStringList {"registry.sqlite"}) << "no side files";
 }
 
+// Something of the user's own that is in the way is no refusal of another user: the reason says what
+// stands there, and nothing is made or written there.
+TEST(RegistryFile, ADatabaseWhoseFolderCannotBeMadeOrWhoseNameIsNoFileIsNotUsed)
+{
+    QTemporaryDir dir;
+    const QString config = dir.path() + "/config";
+    const struct {
+        const char* what;
+        QString file;
+        std::function<void()> lay;
+        QString reason;
+    } cases[] = {
+        {"a file where its folder is to be", config + "/KelstromLabs/registry.sqlite",
+         [&] { writeFile(config + "/KelstromLabs", "my notes"); },
+         "cannot create the folder of " + config + "/KelstromLabs/registry.sqlite"},
+        {"a folder under its name", config + "/other/registry.sqlite",
+         [&] { ASSERT_TRUE(QDir().mkpath(config + "/other/registry.sqlite")); }, "it is not a regular file"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.lay();
+        RegistryDatabase db(c.file);
+        EXPECT_FALSE(db.isOpen());
+        EXPECT_EQ(db.lastError(), c.reason);
+        EXPECT_EQ(db.refusal(), QString());
+    }
+    EXPECT_EQ(readFile(config + "/KelstromLabs"), "my notes");
+    EXPECT_EQ(QDir(config + "/other").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList {"registry.sqlite"});
+    EXPECT_TRUE(QDir(config + "/other/registry.sqlite").isEmpty());
+}
+
 TEST_F(RegistryTest, NamesCompareWithoutCaseAndKeepTheirCase)
 {
     struct Case {

@@ -67,14 +67,27 @@ struct JournalTest : ::testing::Test {
         config.KeepJournal = true;
         config.JournalPath = env.root() + "/journal";
         QDir().mkpath(config.JournalPath);
+        // The program's data folder, which the log and the instance lock make at every start.
+        QDir().mkpath(env.root() + "/appdata/KelstromLabs");
         env.clock.setLocal(2026, 6, 15, 14, 3, 7);
     }
     QString todaysFile() const { return config.JournalPath + "/Vexa_20260615.html"; }
-    // The settings key that a Save makes, where the journal keeps the file it wrote last.
+    // The settings key that a Save makes.
     void makeSettingsKey()
     {
         RegKey key(&env.registry);
         ASSERT_EQ(key.Create(HKEY_CURRENT_USER, config.InstrumentKeyPath), ERROR_SUCCESS);
+    }
+    // The program's own file that names the journal file written last: the name and a line end.
+    QString lastFileNote() const { return env.root() + "/appdata/KelstromLabs/LastJournalFile"; }
+    QByteArray lastFileNoted() const { return readJournalFile(lastFileNote()); }
+    void noteLastFile(const QString& path) { writeFile(lastFileNote(), QFile::encodeName(path) + "\n"); }
+    // Where earlier versions kept that name: a value in the settings key.
+    void keepLastFileInSettings(const QString& path)
+    {
+        RegKey key(&env.registry);
+        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, config.InstrumentKeyPath), ERROR_SUCCESS);
+        ASSERT_EQ(key.SetStringValue("LastJournalFile", path), ERROR_SUCCESS);
     }
     void writeFile(const QString& path, const QByteArray& bytes)
     {

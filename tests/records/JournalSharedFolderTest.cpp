@@ -316,6 +316,35 @@ TEST_F(SharedFolderJournalTest, TodaysFileGoneOrReplacedWhileTheProgramRunsIsTol
     }
 }
 
+// Told once also when the entry that finds the file gone is lost itself (the disk is full): the entry
+// after it makes the file anew without a word.
+TEST_F(SharedFolderJournalTest, TodaysFileGoneIsToldOnceAlsoWhenTheEntryThatFindsItIsLost)
+{
+    journal.JournalWriteLine("Abc");
+    ASSERT_TRUE(QFile::remove(todaysFile()));
+    FullDisk full;
+    full.room = 0;
+    env.services.fileWriter = &full;
+    LogCapture capture(log);
+    env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+    journal.JournalWriteLine("Abc");
+    ASSERT_EQ(capture.lines.size(), 2) << capture.lines.join('\n').toStdString();
+    EXPECT_TRUE(capture.lines[0].contains(", is gone (it was deleted or renamed)")) << capture.lines[0].toStdString();
+    EXPECT_TRUE(capture.lines[1].contains("No space left on device")) << capture.lines[1].toStdString();
+    const QString box = journal.takeFailureNotice();
+    EXPECT_TRUE(box.contains("is gone (it was deleted or renamed)")) << box.toStdString();
+    EXPECT_TRUE(box.contains("the entry is lost")) << box.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(todaysFile()));
+
+    env.services.fileWriter = nullptr;
+    capture.lines.clear();
+    journal.JournalWriteLine("Abc");
+    EXPECT_TRUE(capture.lines.isEmpty()) << capture.lines.join('\n').toStdString();
+    EXPECT_EQ(journal.takeFailureNotice(), QString());
+    const QByteArray first = golden("journal_first_entry.html");
+    EXPECT_EQ(readFile(todaysFile()).toStdString(), QString(first).replace("14:03:07", "14:10:00").toStdString());
+}
+
 // A long journal path (a label of 199 letters, which Save accepts) has no place where the box could
 // break it: its middle gives way, so that the end with the day and ".html" stays in sight. A path that
 // fits is shown whole; the log line always has the whole path.
@@ -346,6 +375,19 @@ TEST_F(SharedFolderJournalTest, TheBoxShowsTheEndOfALongFilePath)
         journal.JournalWriteLine("written");
         journal.takeFailureNotice();
     }
+
+    // A cut that would fall between the two halves of a character beyond the 16-bit range moves past
+    // that character, at the head and at the tail, so that no half of one shows.
+    const qsizetype labelStart = (config.JournalPath + "/Vexa_").size();
+    ASSERT_LT(labelStart, 39);
+    config.InstrumentLabel = QString(39 - labelStart, QChar('L')) + QString::fromUcs4(U"\U0001F600").repeated(30);
+    const QString path = journal.JournalFilePath();
+    ASSERT_TRUE(path[39].isHighSurrogate());
+    ASSERT_TRUE(path[path.size() - 53].isLowSurrogate());
+    ASSERT_TRUE(QFile::link(env.root() + "/nowhere", path));
+    journal.JournalWriteLine("lost");
+    const QString notice = journal.takeFailureNotice();
+    EXPECT_TRUE(notice.contains("\nFile: " + path.left(39) + "..." + path.right(52) + "\nReason: ")) << notice.toStdString();
 }
 
 }

@@ -1,10 +1,12 @@
 // Journal files that a write left torn when the program stopped part-way (killed, or the power gone):
 // the states such a stop leaves, each followed by a new start and an entry, in today's file and in the
-// file written last on an earlier day or under another label; a stop at every byte of an entry in a
-// process of its own; the flush of every entry, every rewrite and every folder made to the disk before
-// the call returns; and the check of a file that changed since the last entry.
+// file written last on an earlier day or under another label, whose name is on the disk before the first
+// byte of a new file; a stop at every byte of an entry in a process of its own; the flush of every entry,
+// every rewrite and every folder made or first used to the disk before the call returns; and the check
+// of a file that changed since the last entry.
 #include "JournalFixture.h"
 #include "platform/FileWriter.h"
+#include "platform/RegistryDatabase.h"
 #include "support/FileModes.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
@@ -12,7 +14,10 @@
 
 #include <QFileInfo>
 
+#include <cerrno>
+
 #include <functional>
+#include <utility>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -132,8 +137,15 @@ TEST_F(StoppedWriteJournalTest, EveryStateAStoppedWriteLeavesIsMadeWholeBeforeTh
     torn("a one-line entry with nothing after it", p.head + p.abc, afresh, p.abc.size());
     torn("a plain entry that stops inside a line", whole + pressure + first.left(9), whole + p.testOk + C,
          pressure.size() + 9);
-    // The other side: after a plain entry the writer went on, to the closing tags or the next heading.
+    // The other side: after a plain entry the writer went on, to the closing tags or the next heading,
+    // or to writes that a power cut left as zero bytes.
     torn("a heading cut after a whole plain entry", whole + "<h3><i>1", afterWhole, 8);
+    const QByteArray zeros(300, '\0');
+    torn("zero bytes after a whole plain entry, a whole entry after them", whole + zeros + p.testOk + C,
+         whole + p.testOk + p.testOk + C, zeros.size());
+    torn("zero bytes after a whole plain entry to the end", whole + zeros, afterWhole, zeros.size());
+    torn("zero bytes inside a line of a plain entry", whole + pressure + first.left(9) + zeros, whole + p.testOk + C,
+         pressure.size() + 9 + zeros.size());
     // A character reference without digits is no text the writer puts in.
     const QByteArray emptyReference = "<h3><i>14:05:00</i> &#;</h3><br />\n";
     torn("an empty character reference", whole + emptyReference + C, afterWhole, emptyReference.size());
@@ -221,6 +233,24 @@ int writeStoppedAfter(JournalTest& test, qint64 stopAfter, const std::function<v
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
+struct Moment {
+    int year, month, day, hour, minute, second;
+};
+
+// The entry "Test" / "ok" written at `stopped` by a process of its own that stops after `stop` bytes,
+// then a new start at `next` that writes "Abc". Returns the stopped writer's exit code.
+int stopThenStart(JournalTest& test, qint64 stop, Moment stopped, Moment next)
+{
+    const int exit = writeStoppedAfter(test, stop, [&](CDataIntegrityJournal& j) {
+        test.env.clock.setLocal(stopped.year, stopped.month, stopped.day, stopped.hour, stopped.minute, stopped.second);
+        j.JournalWriteLines({"Test", "ok"});
+    });
+    test.env.clock.setLocal(next.year, next.month, next.day, next.hour, next.minute, next.second);
+    CDataIntegrityJournal restarted {test.env.services, test.config, test.log};
+    restarted.JournalWriteLine("Abc");
+    return exit;
+}
+
 TEST_F(StoppedWriteJournalTest, AStopAtAnyByteOfAnEntryLeavesAFileTheNextStartMakesWhole)
 {
     UnflushedWriter unflushed;
@@ -285,10 +315,19 @@ TEST_F(StoppedWriteJournalTest, AnEntryIsOnTheDiskBeforeTheCallReturns)
     env.services.fileWriter = &disk;
     const qsizetype h = p.head.size();
     const QString file = "Vexa_20260615.html";
+    const QString data = env.root() + "/appdata/KelstromLabs";
+    const QString note = "LastJournalFile";
+    const QString noteTemporary = note + ".XXXXXX";
     journal.JournalWriteLine("Abc");
-    // A new file: made exclusively, the head block with closing tags, flushed with its folder; then the
-    // entry in two steps, each flushed, the tail first.
-    EXPECT_EQ(disk.events, QStringList({"create " + file + " in " + config.JournalPath,
+    // The first entry of a start: the journal folder flushed into the folder above it. A new file:
+    // made exclusively; its name written into the program's own file, which is flushed, put in place
+    // and its folder flushed, all before the first byte goes into the new file; the head block with
+    // closing tags, flushed with its folder; then the entry in two steps, each flushed, the tail first.
+    EXPECT_EQ(disk.events, QStringList({"sync folder " + env.root(), "create " + file + " in " + config.JournalPath,
+                                        "create " + noteTemporary + " in " + data,
+                                        QString("write %1 to %2 at 0").arg(QFile::encodeName(todaysFile()).size() + 1).arg(noteTemporary),
+                                        "sync " + noteTemporary, "exchange " + noteTemporary + " with " + note,
+                                        "rename " + noteTemporary + " to " + note, "sync folder " + data,
                                         QString("write %1 to %2 at 0").arg(h + 14).arg(file), "sync " + file,
                                         "sync folder " + config.JournalPath,
                                         QString("write %1 to %2 at %3").arg(p.abc.size()).arg(file).arg(h + 14),
@@ -352,6 +391,7 @@ TEST_F(StoppedWriteJournalTest, ARewrittenFileIsOnTheDiskBeforeTheEntryGoesIn)
     const QByteArray before = p.head + p.abc + C + p.method.mid(14) + p.sequence + C;
     const QByteArray whole = p.head + p.abc + p.sequence + C;
     writeFile(todaysFile(), before);
+    noteLastFile(todaysFile());
     RecordingFileWriter disk;
     env.services.fileWriter = &disk;
     entryOfANewStart();
@@ -552,8 +592,9 @@ TEST_F(StoppedWriteJournalTest, AFileChangedSinceTheLastEntryIsCheckedWhicheverF
     env.services.fileWriter = nullptr;
 }
 
-// The file this program wrote last, kept in the settings, when the next start writes into another one:
-// a stop shortly before midnight, or a change of the instrument label between two starts.
+// The file this program wrote last, named in its own file, when the next start writes into another one:
+// a stop shortly before midnight, or a change of the instrument label between two starts. At the first
+// start after an update the name is where earlier versions kept it, in the settings.
 TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsMadeWholeAtTheFirstEntryOfTheNextStart)
 {
     const QByteArray& C = p.closing;
@@ -579,36 +620,48 @@ TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsMadeWholeAtTheFirstEntryOfTh
         {"the next day", yesterday, [&] { env.clock.setLocal(2026, 6, 15, 0, 0, 5); }},
         {"another label", otherLabel, [&] { config.InstrumentLabel.clear(); }},
     };
-    // Before the first Save there are no settings: the journal keeps nothing, and makes no settings key
-    // (that would hide the first start from the next one).
+    const struct {
+        const char* where;
+        std::function<void(const QString&)> keep;
+    } keepers[] = {
+        {"in the program's own file", [&](const QString& path) { noteLastFile(path); }},
+        {"in the settings of an earlier version",
+         [&](const QString& path) {
+             QFile::remove(lastFileNote());
+             keepLastFileInSettings(path);
+         }},
+    };
+    // Before the first Save there are no settings: the journal keeps nothing there, and makes no
+    // settings key (that would hide the first start from the next one).
     journal.JournalWriteLine("Abc");
     RegKey settings(&env.registry);
     EXPECT_NE(settings.Open(HKEY_CURRENT_USER, config.InstrumentKeyPath, KEY_READ), ERROR_SUCCESS);
-    EXPECT_EQ(config.lastJournalFile(), QString());
+    EXPECT_EQ(lastFileNoted(), QFile::encodeName(todaysFile()) + "\n");
     QFile::remove(todaysFile());
 
-    makeSettingsKey();
     LogCapture capture(log);
-    for (const auto& start : starts) {
-        for (const auto& state : states) {
-            SCOPED_TRACE(std::string(start.what) + ", " + state.stop);
-            QFile::remove(todaysFile());
-            writeFile(start.earlier, state.before);
-            ASSERT_TRUE(config.storeLastJournalFile(start.earlier));
-            start.change();
-            capture.lines.clear();
-            CDataIntegrityJournal restarted {env.services, config, log};
-            restarted.JournalWriteLine("Abc");
-            EXPECT_EQ(readFile(start.earlier).toStdString(), state.after.toStdString());
-            EXPECT_EQ(capture.lines,
-                      QStringList {QString("WARNING: CDataIntegrityJournal: %1 was left torn by a write that stopped "
-                                           "part-way (the program was stopped or the power failed): %2 bytes of a "
-                                           "torn entry were removed, and every whole entry is kept")
-                                       .arg(start.earlier)
-                                       .arg(state.removed)});
-            EXPECT_EQ(readFile(todaysFile()).left(p.head.size()), p.head);
-            // From now on the settings name today's file.
-            EXPECT_EQ(config.lastJournalFile(), todaysFile());
+    for (const auto& keeper : keepers) {
+        for (const auto& start : starts) {
+            for (const auto& state : states) {
+                SCOPED_TRACE(std::string(keeper.where) + ", " + start.what + ", " + state.stop);
+                QFile::remove(todaysFile());
+                writeFile(start.earlier, state.before);
+                keeper.keep(start.earlier);
+                start.change();
+                capture.lines.clear();
+                CDataIntegrityJournal restarted {env.services, config, log};
+                restarted.JournalWriteLine("Abc");
+                EXPECT_EQ(readFile(start.earlier).toStdString(), state.after.toStdString());
+                EXPECT_EQ(capture.lines,
+                          QStringList {QString("WARNING: CDataIntegrityJournal: %1 was left torn by a write that "
+                                               "stopped part-way (the program was stopped or the power failed): %2 "
+                                               "bytes of a torn entry were removed, and every whole entry is kept")
+                                           .arg(start.earlier)
+                                           .arg(state.removed)});
+                EXPECT_EQ(readFile(todaysFile()).left(p.head.size()), p.head);
+                // From now on the program's own file names today's file.
+                EXPECT_EQ(lastFileNoted(), QFile::encodeName(todaysFile()) + "\n");
+            }
         }
     }
 
@@ -617,7 +670,7 @@ TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsMadeWholeAtTheFirstEntryOfTh
     writeFile(note, "my own words");
     QFile::remove(yesterday);
     ASSERT_TRUE(QFile::link(note, yesterday));
-    ASSERT_TRUE(config.storeLastJournalFile(yesterday));
+    noteLastFile(yesterday);
     capture.lines.clear();
     CDataIntegrityJournal restarted {env.services, config, log};
     restarted.JournalWriteLine("Abc");
@@ -625,6 +678,74 @@ TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsMadeWholeAtTheFirstEntryOfTh
     EXPECT_EQ(capture.lines, QStringList {"WARNING: CDataIntegrityJournal: " + yesterday
                                           + ", the journal file written last, could not be checked for a write that "
                                             "stopped part-way (it is a symbolic link, which is not followed)"});
+
+    // A link in the place of the program's own file is neither followed nor replaced (only the operator
+    // can have put it there): the log says so, and the name in the settings is taken.
+    QFile::remove(yesterday);
+    writeFile(yesterday, whole + C + p.method.mid(14, 200));
+    keepLastFileInSettings(yesterday);
+    QFile::remove(lastFileNote());
+    ASSERT_TRUE(QFile::link(note, lastFileNote()));
+    capture.lines.clear();
+    CDataIntegrityJournal linked {env.services, config, log};
+    linked.JournalWriteLine("Abc");
+    EXPECT_EQ(readFile(yesterday).toStdString(), (whole + C).toStdString());
+    EXPECT_EQ(capture.lines,
+              QStringList({"WARNING: CDataIntegrityJournal: " + lastFileNote()
+                               + ", which names the journal file written last, could not be read (it is a symbolic "
+                                 "link, which is not followed)",
+                           QString("WARNING: CDataIntegrityJournal: %1 was left torn by a write that stopped part-way "
+                                   "(the program was stopped or the power failed): 200 bytes of a torn entry were "
+                                   "removed, and every whole entry is kept")
+                               .arg(yesterday),
+                           "WARNING: CDataIntegrityJournal: the name of " + todaysFile() + " could not be kept in "
+                               + lastFileNote() + " (" + lastFileNote()
+                               + " is not a regular file); it is tried again with the next entry"}));
+    EXPECT_EQ(readFile(note), "my own words");
+    EXPECT_TRUE(QFileInfo(lastFileNote()).isSymLink());
+}
+
+// A journal folder deep down and a long instrument label give the file written last a path of far
+// more than the 199 characters the configuration's texts take: it is read back whole, from the
+// program's own file and from the settings of an earlier version, and the file is made whole.
+TEST_F(StoppedWriteJournalTest, ALongPathOfTheFileWrittenLastIsReadBackWhole)
+{
+    const QByteArray& C = p.closing;
+    config.JournalPath = env.root() + "/journal";
+    for (int level = 1; level <= 4; ++level)
+        config.JournalPath += QString("/folder %1 of the laboratory's records, kept apart").arg(level);
+    QDir().mkpath(config.JournalPath);
+    config.InstrumentLabel = QString(120, u'L');
+    const QString earlier = config.JournalPath + "/Vexa_" + config.InstrumentLabel + "_20260614.html";
+    ASSERT_GT(earlier.size(), 300);
+    const QByteArray labelled = [&] {
+        CDataIntegrityJournal writer {env.services, config, log};
+        env.clock.setLocal(2026, 6, 14, 23, 59, 58);
+        writer.JournalWriteLine("Abc");
+        return readFile(earlier);
+    }();
+    ASSERT_TRUE(labelled.endsWith(C));
+    const QByteArray torn = labelled + p.method.mid(14, 200);
+    const struct {
+        const char* where;
+        std::function<void()> keep;
+    } keepers[] = {
+        {"in the program's own file", [&] { noteLastFile(earlier); }},
+        {"in the settings of an earlier version",
+         [&] {
+             QFile::remove(lastFileNote());
+             keepLastFileInSettings(earlier);
+         }},
+    };
+    for (const auto& keeper : keepers) {
+        SCOPED_TRACE(keeper.where);
+        writeFile(earlier, torn);
+        keeper.keep();
+        env.clock.setLocal(2026, 6, 15, 0, 0, 5);
+        CDataIntegrityJournal nextDay {env.services, config, log};
+        nextDay.JournalWriteLine("Abc");
+        EXPECT_EQ(readFile(earlier).toStdString(), labelled.toStdString());
+    }
 }
 
 // The writer in a process of its own, stopped part-way through an entry at 23:59:59: the first entry of
@@ -635,7 +756,6 @@ TEST_F(StoppedWriteJournalTest, AStopJustBeforeMidnightIsMadeWholeByTheFirstEntr
     env.services.fileWriter = &unflushed;
     const QByteArray& C = p.closing;
     const QString yesterday = config.JournalPath + "/Vexa_20260614.html";
-    makeSettingsKey();
     env.clock.setLocal(2026, 6, 14, 23, 59, 58);
     journal.JournalWriteLine("Abc");
     const QByteArray before = readFile(yesterday);
@@ -647,16 +767,10 @@ TEST_F(StoppedWriteJournalTest, AStopJustBeforeMidnightIsMadeWholeByTheFirstEntr
         SCOPED_TRACE(stop);
         writeFile(yesterday, before);
         QFile::remove(todaysFile());
-        // As the stopped program kept it (the process of its own keeps no settings).
-        ASSERT_TRUE(config.storeLastJournalFile(yesterday));
-        const int exit = writeStoppedAfter(*this, stop, [this](CDataIntegrityJournal& j) {
-            env.clock.setLocal(2026, 6, 14, 23, 59, 59);
-            j.JournalWriteLines({"Test", "ok"});
-        });
+        // As the stopped program left it, before the start of the day after it named another file.
+        noteLastFile(yesterday);
+        const int exit = stopThenStart(*this, stop, {2026, 6, 14, 23, 59, 59}, {2026, 6, 15, 0, 0, 5});
         ASSERT_EQ(exit, stop < written ? 0 : 1);
-        env.clock.setLocal(2026, 6, 15, 0, 0, 5);
-        CDataIntegrityJournal nextDay {env.services, config, log};
-        nextDay.JournalWriteLine("Abc");
         const QByteArray expected = before.left(before.size() - C.size()) + (exit == 1 ? entry + C : C);
         EXPECT_EQ(readFile(yesterday).toStdString(), expected.toStdString());
         EXPECT_TRUE(readFile(todaysFile()).endsWith("&#65;&#98;&#99;</h3><br />\n" + C));
@@ -671,6 +785,7 @@ TEST_F(StoppedWriteJournalTest, TheFoldersMadeForTheJournalAreOnTheDiskBeforeThe
     env.services.fileWriter = &disk;
     const QString top = env.root() + "/made";
     config.JournalPath = top + "/for/journal";
+    noteLastFile(todaysFile());
     journal.JournalWriteLine("Abc");
     EXPECT_EQ(disk.events.mid(0, 8),
               QStringList({"make folder " + env.root() + "/made", "sync folder " + env.root(),
@@ -704,11 +819,300 @@ TEST_F(StoppedWriteJournalTest, AFileThatAppearsBeforeTheCreationIsNotTakenForAN
         }
     };
     env.services.fileWriter = &fullAndWatched;
+    noteLastFile(todaysFile());
     LogCapture capture(log);
     journal.JournalWriteLine("Abc");
     EXPECT_EQ(readFile(todaysFile()).toStdString(), appeared.toStdString());
     ASSERT_EQ(capture.lines.size(), 1);
     EXPECT_TRUE(capture.lines[0].contains("No space left on device")) << capture.lines[0].toStdString();
+}
+
+// The writer in a process of its own, stopped part-way through the first entry of a new day's file
+// (before that, yesterday's file was the one written last): the new file's name is on the disk before
+// its first byte, so the start of the day after makes it whole, with the stopped entry whole or gone.
+TEST_F(StoppedWriteJournalTest, AStopInTheFirstEntryOfANewDaysFileIsMadeWholeByTheNextStart)
+{
+    UnflushedWriter unflushed;
+    env.services.fileWriter = &unflushed;
+    const QByteArray& C = p.closing;
+    const QString yesterday = config.JournalPath + "/Vexa_20260614.html";
+    const QString dayAfter = config.JournalPath + "/Vexa_20260616.html";
+    env.clock.setLocal(2026, 6, 14, 23, 59, 58);
+    journal.JournalWriteLine("Abc");
+    const QByteArray yesterdays = readFile(yesterday);
+    const QByteArray entry = "<h3><i>00:00:01</i> &#84;&#101;&#115;&#116;</h3><br />\n&#111;&#107;<br />\n";
+    // The stopped start writes the new file's name with its line end, the head block with closing tags,
+    // the entry's tail with its closing tags past them and its first 14 bytes over the old ones.
+    const qint64 named = QFile::encodeName(todaysFile()).size() + 1;
+    const qint64 headed = named + p.head.size() + C.size();
+    const qint64 written = headed + entry.size() + 14;
+    for (qint64 stop : {qint64(0), named - 1, named, named + 1, named + 200, headed - 1, headed, headed + 1,
+                        written - 15, written - 14, written - 1, written}) {
+        SCOPED_TRACE(stop);
+        writeFile(yesterday, yesterdays);
+        QFile::remove(todaysFile());
+        QFile::remove(dayAfter);
+        noteLastFile(yesterday);
+        const int exit = stopThenStart(*this, stop, {2026, 6, 15, 0, 0, 1}, {2026, 6, 16, 0, 0, 5});
+        ASSERT_EQ(exit, stop < written ? 0 : 1);
+        // Made before its name was kept, the file is still empty when the stop came first; a head block
+        // cut short leaves nothing whole either.
+        const bool headWhole = stop >= named + p.head.size();
+        const QByteArray expected = !headWhole ? QByteArray() : p.head + (exit == 1 ? entry : QByteArray()) + C;
+        EXPECT_EQ(readFile(todaysFile()).toStdString(), expected.toStdString());
+        EXPECT_EQ(readFile(yesterday), yesterdays);
+        EXPECT_TRUE(readFile(dayAfter).endsWith("&#65;&#98;&#99;</h3><br />\n" + C));
+        EXPECT_EQ(lastFileNoted(), QFile::encodeName(dayAfter) + "\n");
+    }
+}
+
+// Another program holds the settings database's write lock (the registry tool, a second process)
+// through the day's first entry: the entry goes in without touching the settings, and the name of the
+// day's file is kept all the same, so that a stop inside a later entry of that day is made whole by the
+// start of the next day.
+TEST_F(StoppedWriteJournalTest, ABusySettingsLockNeitherHoldsUpAnEntryNorLosesTheNameOfTheDaysFile)
+{
+    makeSettingsKey();
+    RegistryDatabase other(env.registry.fileName());
+    ASSERT_EQ(other.beginTransaction(), ERROR_SUCCESS);
+    RegKey key(&other);
+    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Software\\KelstromLabs\\Vexa\\Methods"), ERROR_SUCCESS);
+    const int settingsWrites = env.registry.writeCount();
+    journal.JournalWriteLine("Abc");
+    EXPECT_EQ(env.registry.writeCount(), settingsWrites) << "no write of the settings was tried";
+    EXPECT_EQ(readFile(todaysFile()), golden("journal_first_entry.html"));
+    EXPECT_EQ(lastFileNoted(), QFile::encodeName(todaysFile()) + "\n");
+
+    LogCapture capture(log);
+    ASSERT_EQ(stopThenStart(*this, 20, {2026, 6, 15, 14, 10, 0}, {2026, 6, 16, 0, 0, 5}), 0);
+    EXPECT_EQ(readFile(todaysFile()), golden("journal_first_entry.html"));
+    EXPECT_EQ(capture.lines, QStringList {tornWarning(20)});
+    other.rollbackTransaction();
+}
+
+// A journal folder that is there at the start may have been made by a start that was stopped before
+// the folder's name reached the disk (or by an earlier version): the first entry of every start
+// flushes the folder into the one above it on the disk, which holds its name (a link of the operator's
+// may lead there), before anything goes into it; later entries of the start do not again.
+TEST_F(StoppedWriteJournalTest, TheJournalFolderIsFlushedIntoTheFolderAboveItAtTheFirstEntryOfEveryStart)
+{
+    const QString real = env.root() + "/lab/journal";
+    QDir().mkpath(real);
+    ASSERT_TRUE(QFile::link(real, env.root() + "/link"));
+    const QString flushed = "sync folder " + env.root() + "/lab";
+    const struct {
+        const char* how;
+        QString path;
+    } cases[] = {
+        {"named by its path", real},
+        {"reached through a link of the operator's", env.root() + "/link"},
+    };
+    RecordingFileWriter disk;
+    env.services.fileWriter = &disk;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.how);
+        config.JournalPath = c.path;
+        QFile::remove(real + "/Vexa_20260615.html");
+        for (int start = 1; start <= 2; ++start) {
+            SCOPED_TRACE(start);
+            CDataIntegrityJournal running {env.services, config, log};
+            disk.events.clear();
+            running.JournalWriteLine("Abc");
+            ASSERT_FALSE(disk.events.isEmpty());
+            EXPECT_EQ(disk.events.first(), flushed);
+            disk.events.clear();
+            running.JournalWriteLine("Abc");
+            EXPECT_FALSE(disk.events.isEmpty());
+            EXPECT_FALSE(disk.events.contains(flushed)) << disk.events.join('\n').toStdString();
+        }
+    }
+    env.services.fileWriter = nullptr;
+}
+
+// Right after the rename that puts a rewritten file in its place, before the journal opens it again, a
+// co-user of the folder puts something else under its name: another file of the operator's (renamed
+// there), which is not the file the rewrite made, or a link. Nothing goes into it; it is left as it is,
+// and the entry is lost with the reason.
+TEST_F(StoppedWriteJournalTest, WhatIsPutUnderTheNameRightAfterARewriteIsNotWrittenTo)
+{
+    const QByteArray& C = p.closing;
+    const QString other = config.JournalPath + "/Vexa_Other_20260615.html";
+    const QByteArray others = golden("journal_first_entry.html");
+    const struct {
+        const char* what;
+        std::function<void()> put;
+        QString reason;
+    } cases[] = {
+        {"another file of the operator's",
+         [&] {
+             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(todaysFile()).constData()), 0);
+         },
+         "the file was replaced by someone else right after it was made whole"},
+        {"a link to another file of the operator's",
+         [&] {
+             ASSERT_TRUE(QFile::remove(todaysFile()));
+             ASSERT_TRUE(QFile::link(other, todaysFile()));
+         },
+         "it is a symbolic link, which is not followed"},
+    };
+    LogCapture capture(log);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(todaysFile());
+        writeFile(todaysFile(), p.head + p.abc + C + p.method.mid(14) + p.sequence + C);
+        writeFile(other, others);
+        ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0600), 0);
+        RecordingFileWriter disk;
+        disk.beforeSyncFolder = [&](const QString& folder) {
+            if (folder == config.JournalPath && disk.events.last().startsWith("exchange Vexa_20260615.html.XXXXXX"))
+                c.put();
+        };
+        env.services.fileWriter = &disk;
+        capture.lines.clear();
+        CDataIntegrityJournal restarted {env.services, config, log};
+        env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+        restarted.JournalWriteLines({"Test", "ok"});
+        env.services.fileWriter = nullptr;
+        EXPECT_EQ(readFile(todaysFile()).toStdString(), others.toStdString());
+        EXPECT_EQ(capture.lines, QStringList {"ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be "
+                                              "written to " + todaysFile() + " (a write that stopped part-way left it "
+                                              "torn, and it could not be made whole: " + c.reason + "); it is lost"});
+        EXPECT_TRUE(restarted.takeFailureNotice().contains(c.reason));
+        QFile::remove(other);
+    }
+}
+
+// A file torn in the middle while this start writes it is rewritten as a new file, and the entry
+// after the rewrite is lost (the disk does not take it): the rewritten file is the one this program
+// goes on with, so the next entry does not take it for another file put under the name.
+TEST_F(StoppedWriteJournalTest, TheFileARewriteMadeIsTheOneTheNextEntryGoesOnWithWhenTheEntryWasLost)
+{
+    const QByteArray& C = p.closing;
+    journal.JournalWriteLine("Abc");
+    writeFile(todaysFile(), p.head + p.abc + C + p.method.mid(14) + p.sequence + C);
+    RecordingFileWriter disk;
+    disk.failingSyncs = {"Vexa_20260615.html"};
+    env.services.fileWriter = &disk;
+    LogCapture capture(log);
+    env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+    journal.JournalWriteLines({"Test", "ok"});
+    ASSERT_EQ(capture.lines.size(), 2) << capture.lines.join('\n').toStdString();
+    EXPECT_EQ(capture.lines[0], tornWarning(p.method.size()));
+    EXPECT_TRUE(capture.lines[1].contains("(Input/output error); it is lost")) << capture.lines[1].toStdString();
+    EXPECT_TRUE(journal.takeFailureNotice().contains("the entry is lost"));
+    disk.failingSyncs.clear();
+    capture.lines.clear();
+    journal.JournalWriteLines({"Test", "ok"});
+    EXPECT_TRUE(capture.lines.isEmpty()) << capture.lines.join('\n').toStdString();
+    EXPECT_EQ(journal.takeFailureNotice(), QString());
+    EXPECT_EQ(readFile(todaysFile()).toStdString(), (p.head + p.abc + p.sequence + p.testOk + C).toStdString());
+    env.services.fileWriter = nullptr;
+}
+
+// After an entry the file system cannot tell the file's state (its status fails): the program keeps
+// no state of it, so the next entry reads the file back and does not take it for another file.
+TEST_F(StoppedWriteJournalTest, AnEntryAfterWhichTheFilesStateCannotBeReadLeavesNoFalseNotice)
+{
+    struct Disk : RecordingFileWriter {
+        bool failStatus = false;
+        int status(int descriptor, struct stat& info) override
+        {
+            if (std::exchange(failStatus, false)) {
+                errno = EIO;
+                return -1;
+            }
+            return RecordingFileWriter::status(descriptor, info);
+        }
+    } disk;
+    // The last step of the entry is the flush after its first 14 bytes; the status read after it fails.
+    disk.beforeSync = [&](const QString&) {
+        if (disk.events.last().startsWith("write 14 to Vexa_20260615.html"))
+            disk.failStatus = true;
+    };
+    env.services.fileWriter = &disk;
+    noteLastFile(todaysFile());
+    journal.JournalWriteLine("Abc");
+    ASSERT_FALSE(disk.failStatus);
+    disk.beforeSync = nullptr;
+    LogCapture capture(log);
+    env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+    journal.JournalWriteLines({"Test", "ok"});
+    EXPECT_TRUE(capture.lines.isEmpty()) << capture.lines.join('\n').toStdString();
+    EXPECT_EQ(journal.takeFailureNotice(), QString());
+    EXPECT_EQ(readFile(todaysFile()).toStdString(), golden("journal_second_entry.html").toStdString());
+    env.services.fileWriter = nullptr;
+}
+
+// What the first entry of a start says about the file written last when it cannot check it: nothing
+// when the file or its folder is gone (moved away: nothing is left to mend); a warning with the reason
+// when its folder cannot be reached or the file is no journal, which is kept as it is.
+TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsToldAsNotCheckedOnlyWhenSomethingStandsThere)
+{
+    const QString notes = config.JournalPath + "/Vexa_20260614.html";
+    const QString blocked = env.root() + "/blocked";
+    auto notChecked = [](const QString& path, const QString& reason) {
+        return QStringList {"WARNING: CDataIntegrityJournal: " + path
+                            + ", the journal file written last, could not be checked for a write that stopped "
+                              "part-way (" + reason + ")"};
+    };
+    const struct {
+        const char* what;
+        QString earlier;
+        std::function<void()> lay;
+        QStringList logged;
+    } cases[] = {
+        {"its folder gone", env.root() + "/moved/Vexa_20260614.html", [] {}, {}},
+        {"the file gone", notes, [&] { QFile::remove(notes); }, {}},
+        {"a file where its folder is", blocked + "/Vexa_20260614.html", [&] { writeFile(blocked, "x"); },
+         notChecked(blocked + "/Vexa_20260614.html", blocked + " is not a folder")},
+        {"no journal", notes, [&] { writeFile(notes, "my own notes"); },
+         notChecked(notes, "it does not begin with the head block of a journal, so it is no journal file; it is "
+                           "kept as it is")},
+    };
+    LogCapture capture(log);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        c.lay();
+        noteLastFile(c.earlier);
+        capture.lines.clear();
+        CDataIntegrityJournal restarted {env.services, config, log};
+        restarted.JournalWriteLine("Abc");
+        EXPECT_EQ(capture.lines, c.logged);
+        EXPECT_EQ(readFile(todaysFile()).left(p.head.size()), p.head);
+    }
+    EXPECT_EQ(readFile(notes), "my own notes");
+    EXPECT_EQ(readFile(blocked), "x");
+}
+
+// The name of a new file that cannot be put on the disk (here the disk does not take its flush) holds
+// no entry up: the entry goes in, the log says so once, and each further entry tries again until the
+// name is kept.
+TEST_F(StoppedWriteJournalTest, ANameThatCouldNotBeKeptIsTriedAgainWithTheNextEntry)
+{
+    const QString yesterday = config.JournalPath + "/Vexa_20260614.html";
+    noteLastFile(yesterday);
+    RecordingFileWriter disk;
+    disk.failingSyncs = {"LastJournalFile.XXXXXX"};
+    env.services.fileWriter = &disk;
+    LogCapture capture(log);
+    journal.JournalWriteLine("Abc");
+    EXPECT_EQ(readFile(todaysFile()), golden("journal_first_entry.html"));
+    EXPECT_EQ(lastFileNoted(), QFile::encodeName(yesterday) + "\n");
+    EXPECT_EQ(capture.lines, QStringList {"WARNING: CDataIntegrityJournal: the name of " + todaysFile()
+                                          + " could not be kept in " + lastFileNote()
+                                          + " (The file could not be written to the disk: Input/output error); it is "
+                                            "tried again with the next entry"});
+    capture.lines.clear();
+    env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+    journal.JournalWriteLines({"Test", "ok"});
+    EXPECT_EQ(readFile(todaysFile()), golden("journal_second_entry.html"));
+    EXPECT_TRUE(capture.lines.isEmpty()) << capture.lines.join('\n').toStdString();
+    EXPECT_EQ(lastFileNoted(), QFile::encodeName(yesterday) + "\n");
+    disk.failingSyncs.clear();
+    journal.JournalWriteLine("Abc");
+    EXPECT_EQ(lastFileNoted(), QFile::encodeName(todaysFile()) + "\n");
+    EXPECT_TRUE(capture.lines.isEmpty()) << capture.lines.join('\n').toStdString();
+    env.services.fileWriter = nullptr;
 }
 
 }

@@ -32,6 +32,8 @@ public:
     std::function<void(int folder, const QByteArray& name)> beforeCreate;
     std::function<void(int folder, const QByteArray& from, const QByteArray& to)> beforeRename;
     std::function<void(const QString& name)> beforeSync;
+    // Called with the folder's path just before it is flushed.
+    std::function<void(const QString& folder)> beforeSyncFolder;
     // The flushes of a file that fail, by its shown name; "*" fails every one.
     QStringList failingSyncs;
     // The file system cannot swap two names (RENAME_EXCHANGE gives EINVAL).
@@ -76,7 +78,10 @@ public:
     }
     bool syncFolder(int folder, QString& reason) override
     {
-        events << "sync folder " + shownName(folder, true);
+        const QString shown = shownName(folder, true);
+        if (beforeSyncFolder)
+            beforeSyncFolder(shown);
+        events << "sync folder " + shown;
         return FileWriter::syncFolder(folder, reason);
     }
     int openFile(int folder, const QByteArray& name, int flags, mode_t mode) override

@@ -119,7 +119,8 @@ bool isTrustedGroup(gid_t gid, const QList<uid_t>& trusted)
 
 bool isOwnGroupOf(const UserEntry& user, gid_t gid, const GroupEntry& group)
 {
-    if (!user.found || !group.found || user.group != gid || group.name != user.name)
+    // An entry the system does not know has no name, and no user's name is empty.
+    if (user.group != gid || group.name != user.name)
         return false;
     return std::all_of(group.members.begin(), group.members.end(),
                        [&](const QByteArray& member) { return member == user.name; });

@@ -138,9 +138,8 @@ public:
             const bool last = rest.empty();
             const bool file = last && ending == Ending::File;
             const QString shown = joined(folders + QStringList {QFile::decodeName(part)});
+            // A file's name that is one of these ends the walk at a folder, which is refused below.
             if (part == "." || part == "..") {
-                if (file)
-                    return fail(shown + " is a folder");
                 if (part == ".." && !up())
                     return false;
                 continue;
@@ -263,7 +262,8 @@ private:
         }
         text.truncate(length);
         std::deque<QByteArray> target = namesOf(text);
-        if (file && (text.endsWith('/') || target.empty()))
+        // A text of slashes alone ends in one too.
+        if (file && text.endsWith('/'))
             return fail(shown + " leads to a folder");
         if (text.startsWith('/')) {
             const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -410,7 +410,12 @@ QString GuardedSaveFile::targetPath() const
 {
     if (folder < 0)
         return requested;
-    return (folderPath == "/" ? QString() : folderPath) + "/" + QFile::decodeName(name);
+    return inFolder(name);
+}
+
+QString GuardedSaveFile::inFolder(const QByteArray& entry) const
+{
+    return (folderPath == "/" ? QString() : folderPath) + "/" + QFile::decodeName(entry);
 }
 
 bool GuardedSaveFile::fail(const QString& reason)
@@ -588,9 +593,11 @@ bool GuardedSaveFile::putInPlace()
             // A co-user swapped the temporary just before: the old file goes back under its name, and
             // what they put there is left to them under the temporary's.
             const bool back = writer.rename(folder, temporaryName, name, RENAME_EXCHANGE) == 0;
+            const QString there = inFolder(temporaryName);
             temporaryName.clear();
             return fail("The new file was replaced by someone else just before it was put in place of " + targetPath()
-                        + (back ? ", which was left as it was" : ", and the file that stood there could not be put back"));
+                        + (back ? ", which was left as it was"
+                                : ", and the file that stood there could not be put back; it is now " + there));
         }
         if (namesReplacedFile(temporaryName))
             ::unlinkat(folder, temporaryName.constData(), 0);
@@ -621,7 +628,7 @@ bool GuardedSaveFile::renameOverOldFile()
     // the name does not hold the new file after the rename; where the file system has no second names,
     // the old file is moved aside for that moment.
     const QByteArray kept = nameBeside(name, keptMarker);
-    const QString keptPath = (folderPath == "/" ? QString() : folderPath) + "/" + QFile::decodeName(kept);
+    const QString keptPath = inFolder(kept);
     const bool linked = writer.link(folder, name, kept) == 0;
     if (!linked && writer.rename(folder, name, kept, 0) != 0)
         return failWithErrno("The file could not be put in place of " + targetPath());

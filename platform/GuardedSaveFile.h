@@ -120,6 +120,8 @@ private:
     bool putInPlace();
     // The plain renames that put the new file over the old one where two names cannot be swapped.
     bool renameOverOldFile();
+    // The path of an entry of the target's folder, for the messages.
+    QString inFolder(const QByteArray& entry) const;
     bool fail(const QString& reason);
     bool failWithErrno(const QString& what);
     // Whether the name in the target's folder is still the file behind the descriptor.

@@ -64,8 +64,6 @@ FolderRefusal refusalOf(int descriptor, const QString& folder)
 
 bool makePrivateFolder(const QString& path, FileWriter* writer)
 {
-    if (path.isEmpty())
-        return false;
     // The guarded save's walk makes each missing folder and flushes the folder it was made in before it
     // goes on; another process making the same folder at the same moment is no failure.
     return GuardedSaveFile::reachFolder(cleanAbsolute(path), GuardedSaveFile::MissingFolders::Made, writer).reached();

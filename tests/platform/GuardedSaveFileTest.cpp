@@ -6,6 +6,8 @@
 #include "platform/GuardedSaveFile.h"
 #include "support/AccessAcl.h"
 #include "support/FileModes.h"
+#include "support/FolderFlushes.h"
+#include "support/OpenWatchdog.h"
 #include "support/RecordingFileWriter.h"
 #include "support/StrangersLinks.h"
 #include "support/TestFiles.h"
@@ -16,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -160,6 +163,8 @@ TEST_F(GuardedSaveFileTest, TheOperatorsOwnLinksAreFollowed)
         {"a relative link with ..", path("real/up-and-over/new.exp"), path("folders/deep/new.exp")},
         {"a link to a file not made yet", path("dangling.exp"), path("nothing-yet.exp")},
         {"a relative path with ..", "../real/../as-name.exp", path("real/target.exp")},
+        {"a path through the folder above the root, which is the root", "/../.." + path("as-name.exp"),
+         path("real/target.exp")},
     };
     const QString before = QDir::currentPath();
     QDir::setCurrent(path("private"));
@@ -223,6 +228,8 @@ TEST_F(GuardedSaveFileTest, WhatIsNotAFileIsRefused)
     QDir().mkpath(path("a folder.exp"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.exp")).constData(), 0600), 0);
     writeFile(path("file"), "x");
+    ASSERT_TRUE(makeOwnLink(path("loop.exp"), path("loop.exp")));
+    ASSERT_TRUE(makeOwnLink(path("a folder.exp") + "/", path("to a folder.exp")));
     struct Case {
         const char* what;
         QString given;
@@ -235,16 +242,23 @@ TEST_F(GuardedSaveFileTest, WhatIsNotAFileIsRefused)
         {"a missing folder", path("gone/out.exp"), "The folder " + QDir::cleanPath(path("gone")) + " does not exist"},
         {"a file as a folder", path("file/out.exp"), QDir::cleanPath(path("file")) + " is not a folder"},
         {"a pipe", path("pipe.exp"), QDir::cleanPath(path("pipe.exp")) + " is not a regular file"},
+        {"a name that ends at a folder", path("private/.."), path("private/..") + " is a folder"},
+        {"a link to itself", path("loop.exp"), path("loop.exp") + " leads through too many symbolic links"},
+        {"a link to a folder", path("to a folder.exp"), QDir::cleanPath(path("to a folder.exp")) + " leads to a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GuardedSaveFile file(c.given, GuardedSaveFile::Permissions::LikeReplaced);
-        EXPECT_FALSE(file.open());
+        {
+            OpenWatchdog watchdog; // a walk that went round the loop for ever
+            EXPECT_FALSE(file.open());
+        }
         EXPECT_FALSE(file.linkRefused());
         EXPECT_EQ(file.errorString(), c.reason);
     }
     EXPECT_TRUE(QFileInfo(path("a folder.exp")).isDir());
-    EXPECT_EQ(filesIn(""), QStringList({"file", "pipe.exp"}));
+    EXPECT_EQ(filesIn(""), QStringList({"file", "loop.exp", "pipe.exp"}));
+    EXPECT_TRUE(isLink("to a folder.exp"));
 }
 
 // A co-user of a folder that both may write can swap the temporary for a link to one of the operator's
@@ -382,10 +396,16 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
         QByteArray target;   // what the target holds afterwards
         QByteArray swapped;  // what the temporary's name holds afterwards
         QByteArray kept;     // what a file of the form Vexa.zip.vexa-old-XXXXXX holds afterwards
+        bool newFile = false; // no file stood at the target
     };
     const Case cases[] = {
         {"names swapped in one step", false, false, false, swappedError + ", which was left as it was",
          "the earlier archive", "the co-user's file", "<none>"},
+        {"names swapped in one step, and the swap back fails", false, false, true,
+         swappedError + ", and the file that stood there could not be put back; it is now " + target
+             + ".vexa-save-XXXXXX",
+         "the co-user's file", "the earlier archive", "<none>"},
+        {"a new file", false, false, false, swappedError, "<missing>", "<missing>", "<none>", true},
         {"a plain rename, the old file under a second name", true, false, false,
          swappedError + ", which was left as it was", "the earlier archive", "<missing>", "<none>"},
         {"a plain rename, the old file moved aside", true, true, false, swappedError + ", which was left as it was",
@@ -399,14 +419,18 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
         SCOPED_TRACE(c.what);
         for (const QString& left : filesIn(""))
             QFile::remove(path(left));
-        writeFile(path("Vexa.zip"), "the earlier archive");
+        if (!c.newFile)
+            writeFile(path("Vexa.zip"), "the earlier archive");
         RecordingFileWriter disk;
         disk.noExchange = c.noExchange;
         disk.noLinks = c.noLinks;
-        if (c.putBackFails)
+        if (c.putBackFails && c.noExchange)
             disk.failingRenames = {"rename Vexa.zip.vexa-old-XXXXXX to Vexa.zip"};
         QString swapped;
         disk.beforeRename = [&](int, const QByteArray& from, const QByteArray&) {
+            // The swap back is the second exchange.
+            if (c.putBackFails && !c.noExchange && !swapped.isEmpty())
+                disk.failingRenames = {"exchange Vexa.zip.vexa-save-XXXXXX with Vexa.zip"};
             if (!swapped.isEmpty() || !from.contains(".vexa-save-"))
                 return;
             swapped = path(QFile::decodeName(from));
@@ -417,8 +441,8 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
         ASSERT_TRUE(file.open());
         file.write("the new archive");
         EXPECT_FALSE(file.commit());
-        static const QRegularExpression keptName("\\.vexa-old-[A-Za-z0-9]{6}");
-        EXPECT_EQ(QString(file.errorString()).replace(keptName, ".vexa-old-XXXXXX"), c.error);
+        static const QRegularExpression ownName("\\.vexa-(save|old)-[A-Za-z0-9]{6}");
+        EXPECT_EQ(QString(file.errorString()).replace(ownName, ".vexa-\\1-XXXXXX"), c.error);
         EXPECT_EQ(readFile(path("Vexa.zip")), c.target);
         EXPECT_FALSE(isLink("Vexa.zip"));
         EXPECT_EQ(readFile(swapped), c.swapped);
@@ -557,6 +581,33 @@ TEST_F(GuardedSaveFileTest, AFolderIsReachedThroughTheOperatorsOwnLinksAndMadeWh
 
     const GuardedSaveFile::Folder notAFolder = reach(path("plain/below"), GuardedSaveFile::MissingFolders::Made);
     EXPECT_EQ(notAFolder.error, root + "/plain is not a folder");
+    EXPECT_EQ(reach(QString(), GuardedSaveFile::MissingFolders::Made).error, "No folder was given");
+
+    // A folder that is gone again each time it is made (another process removes it at once) is made
+    // a bounded number of times, not for ever.
+    class Vanishing final : public FileWriter {
+    public:
+        qint64 write(QFileDevice& file, QByteArrayView bytes, QString& reason) override
+        {
+            return system.write(file, bytes, reason);
+        }
+        int makeFolder(int, const QByteArray&, mode_t) override
+        {
+            if (++makes > 1000) {
+                errno = EIO;
+                return -1;
+            }
+            return 0;
+        }
+        int makes = 0;
+
+    private:
+        SystemFileWriter system;
+    };
+    Vanishing vanishing;
+    EXPECT_EQ(reach(path("vanishing"), GuardedSaveFile::MissingFolders::Made, &vanishing).error,
+              "The folder " + root + "/vanishing does not exist");
+    EXPECT_EQ(vanishing.makes, 40);
 
     ScopedUmask desktopDefaults;
     RecordingFileWriter disk;
@@ -598,6 +649,73 @@ TEST_F(GuardedSaveFileTest, AFileSavedIntoAFolderAlreadyReachedStaysInThatFolder
     EXPECT_EQ(readFile(path("shared/moved/Vexa_20260615.html")), "whole entries");
     EXPECT_EQ(fileMode(path("shared/moved/Vexa_20260615.html")), 0600);
     EXPECT_EQ(filesIn("shared/journal"), QStringList());
+    // Opened again, it is the same name in the same folder.
+    ASSERT_TRUE(save(file, "more entries")) << file.errorString().toStdString();
+    EXPECT_EQ(readFile(path("shared/moved/Vexa_20260615.html")), "more entries");
+
+    // A link or a pipe under the name is not replaced.
+    ASSERT_TRUE(makeOwnLink(path("shared/moved/Vexa_20260615.html"), path("shared/moved/link.html")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("shared/moved/pipe.html")).constData(), 0600), 0);
+    for (const char* name : {"link.html", "pipe.html"}) {
+        SCOPED_TRACE(name);
+        GuardedSaveFile refused(folder, name, GuardedSaveFile::Permissions::Private);
+        EXPECT_FALSE(refused.open());
+        // Named by the folder's path as it was reached.
+        EXPECT_EQ(refused.errorString(), folder.path + "/" + name + " is not a regular file");
+    }
+    EXPECT_TRUE(isLink("shared/moved/link.html"));
+}
+
+// The calls that fail on their own: a write or a commit of a file that was never opened, a new file that
+// cannot be made, and a folder that does not take the new name on the disk after the rename (the file is
+// in place then, and the save says so).
+TEST_F(GuardedSaveFileTest, EachStepThatFailsSaysWhy)
+{
+    const QString folder = QDir(tmp.path()).canonicalPath();
+    GuardedSaveFile unopened(path("out.exp"), GuardedSaveFile::Permissions::LikeReplaced);
+    EXPECT_EQ(unopened.write("x"), -1);
+    EXPECT_EQ(unopened.errorString(), "The file is not open");
+    EXPECT_FALSE(unopened.commit());
+    EXPECT_EQ(unopened.errorString(), "The file is not open");
+
+    struct Case {
+        const char* what;
+        int createError;
+        QString error;
+    };
+    const Case cases[] = {
+        {"the disk fails", EIO, "No new file can be made in " + folder + ": Input/output error"},
+        {"every name is taken", EEXIST, "No new file can be made in " + folder + ": every name tried was taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingFileWriter disk;
+        disk.createError = c.createError;
+        GuardedSaveFile file(path("out.exp"), GuardedSaveFile::Permissions::LikeReplaced, &disk);
+        EXPECT_FALSE(file.open());
+        EXPECT_EQ(file.errorString(), c.error);
+        EXPECT_EQ(disk.created.size(), c.createError == EEXIST ? 100 : 1);
+    }
+
+    writeFile(path("old.exp"), "the old file");
+    FolderFlushes unflushed;
+    unflushed.failing = folder;
+    GuardedSaveFile file(path("old.exp"), GuardedSaveFile::Permissions::LikeReplaced, &unflushed);
+    EXPECT_FALSE(save(file, "the new file"));
+    EXPECT_EQ(file.errorString(), "The file was put in place of " + folder
+                                      + "/old.exp, but its folder could not be written to the disk: Input/output error");
+    EXPECT_EQ(readFile(path("old.exp")), "the new file");
+
+    // A rename the file system refuses for another reason than a missing swap of names: nothing else is
+    // tried, and the old file stays.
+    RecordingFileWriter refusing;
+    refusing.failingRenames = {"exchange old.exp.vexa-save-XXXXXX with old.exp"};
+    GuardedSaveFile again(path("old.exp"), GuardedSaveFile::Permissions::LikeReplaced, &refusing);
+    EXPECT_FALSE(save(again, "lost"));
+    EXPECT_EQ(again.errorString(), "The file could not be put in place of " + folder + "/old.exp: Input/output error");
+    EXPECT_EQ(refusing.eventsFrom("exchange"), QStringList({"exchange old.exp.vexa-save-XXXXXX with old.exp"}));
+    EXPECT_EQ(readFile(path("old.exp")), "the new file");
+    EXPECT_EQ(filesIn(""), QStringList({"old.exp"}));
 }
 
 // A folder the operator may write but not read (a drop folder, mode 1733) cannot be opened to be flushed:

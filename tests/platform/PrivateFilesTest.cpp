@@ -58,6 +58,8 @@ TEST_F(PrivateFilesTest, EveryFolderMadeIsFlushedIntoTheFolderAboveItFromTheTopD
     disk.flushed.clear();
     ASSERT_TRUE(makePrivateFolder(path("data/KelstromLabs"), &disk));
     EXPECT_TRUE(disk.flushed.isEmpty());
+    // No name is no folder: the current folder is not taken for it.
+    EXPECT_FALSE(makePrivateFolder(QString(), &disk));
 
     // A flush that fails is no folder made safely: the rest of the chain is not made.
     disk.failing = path("other");

@@ -39,6 +39,8 @@ public:
     bool noExchange = false;
     // The file system has no second names (a hard link gives EPERM).
     bool noLinks = false;
+    // Every creation of a file fails with this errno (0: none does).
+    int createError = 0;
     // The renames that fail, as the events show them ("rename old.exp.vexa-old-XXXXXX to old.exp"),
     // with EIO.
     QStringList failingRenames;
@@ -92,6 +94,10 @@ public:
                 beforeCreate(folder, name);
             events << "create " + temporaryShown(QFile::decodeName(name)) + " in " + shownName(folder, true);
             created << name;
+            if (createError) {
+                errno = createError;
+                return -1;
+            }
         }
         return FileWriter::openFile(folder, name, flags, mode);
     }

@@ -2,8 +2,8 @@
 # Two operators of one lab group and one shared, group-writable journal folder, played with two users
 # of their own (made here, removed at the end) through setpriv: what stands under a day's file name is
 # used only when it is the operator's own regular file that nobody else can write and that has no second
-# name; the journal folder is reached through the operator's own links only; and every entry that
-# cannot be written is told with its file and reason. Run as root, by hand:
+# name another user could have given it; the journal folder is not reached through the other user's
+# links; and every entry that cannot be written is told with its file and reason. Run as root, by hand:
 #   bash bench/shared-journal.sh [build folder]        (default: build)
 set -euo pipefail
 build="${1:-build}"
@@ -142,14 +142,21 @@ if [ -f "$root/home-$first/journal/Vexa_$day.html" ]; then echo "PASS  the entry
 
 # 11. A second name (hard link) of an empty private file of the first operator's under a day's name, as
 #     another user can make it where the kernel's protected-hardlinks rule is off (root plays that here).
+#     Where the rule is on, nobody but the file's owner (or root) can have made it, and it is used.
 empty="$root/home-$first/empty.txt"
 as "$first" sh -c "umask 077; : > '$empty'"
 ln "$empty" "$shared/Vexa_hl_$day.html"
-expect "a second name of the operator's own file is refused" 1 \
-  "Reason: it has 2 names (hard links), so it may be another file of yours under a second name" \
-  "$first" "$shared" "hl"
-if [ ! -s "$empty" ]; then echo "PASS  the private file is still empty"; else
-  echo "FAIL  the private file was written"; failures=$((failures + 1)); fi
+if [ "$(cat /proc/sys/fs/protected_hardlinks 2>/dev/null)" = 1 ]; then
+  expect "a second name the kernel lets only the owner make is used" 0 "written" "$first" "$shared" "hl"
+  if [ -s "$empty" ]; then echo "PASS  the entry went into the file"; else
+    echo "FAIL  the file is still empty"; failures=$((failures + 1)); fi
+else
+  expect "a second name of the operator's own file is refused" 1 \
+    "Reason: it has 2 names (hard links), and the other members of the group $group can write to its folder" \
+    "$first" "$shared" "hl"
+  if [ ! -s "$empty" ]; then echo "PASS  the private file is still empty"; else
+    echo "FAIL  the private file was written"; failures=$((failures + 1)); fi
+fi
 
 echo
 if [ "$failures" = 0 ]; then echo "all passed"; else echo "$failures failed"; fi

@@ -8,7 +8,6 @@
 #include "platform/OutsideFile.h"
 #include "platform/PlatformServices.h"
 
-#include <QFile>
 #include <QFileInfo>
 
 namespace {
@@ -29,14 +28,16 @@ bool CZKV7100Doc::OnFileOpen()
     const std::optional<QString> path = services.fileDialogs->openFile("Open", QFileInfo(PathName).path(), AllFiles);
     if (!path || path->isEmpty())
         return false;
-    // Nothing is read, but the name must be a file that can be read: the open never waits, so a named
-    // pipe under the name cannot hold the program.
-    QFile file;
-    const OutsideFileOpening opening = openOutsideFile(*path, file);
+    // Nothing is kept, but the name must be a file that can be read, of no more than a document of the
+    // program can hold: the open never waits, so a named pipe under the name cannot hold the program,
+    // and the file is read through only up to the limit.
+    const OutsideFileOpening opening = readOutsideFile(*path, ImportFileLimit, nullptr);
     if (opening.result != OutsideFileOpening::Opened) {
-        const QString what = opening.result == OutsideFileOpening::NotAFile
-                                 ? "\n\nIt is " + opening.kind + ", not a regular file."
-                                 : QString();
+        QString what;
+        if (opening.result == OutsideFileOpening::NotAFile)
+            what = "\n\nIt is " + opening.kind + ", not a regular file.";
+        else if (opening.result == OutsideFileOpening::TooLarge)
+            what = "\n\nIt " + opening.tooLargeText("a document") + ".";
         services.messageBoxes->show("Failed to open document.\n" + *path + what, ApplicationTitle, MbButtons::Ok,
                                     MbAnswer::Ok, MbIcon::Warning);
         return false;

@@ -17,6 +17,7 @@
 #include "records/MethodLimits.h"
 #include "records/RecordTextLimit.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -345,17 +346,25 @@ QString CImportExport::shownName(const QString& name)
     return name.isEmpty() ? QStringLiteral("(no name)") : name;
 }
 
-bool CImportExport::openImportFile(const QString& path, QFile& file)
+bool CImportExport::openImportFile(const QString& path, QBuffer& file)
 {
-    const OutsideFileOpening opening = openOutsideFile(path, file);
-    if (opening.result == OutsideFileOpening::Opened)
-        return true;
+    QByteArray bytes;
+    const OutsideFileOpening opening = readOutsideFile(path, ImportFileLimit, &bytes);
+    if (opening.result == OutsideFileOpening::Opened) {
+        file.setData(bytes);
+        return file.open(QIODevice::ReadOnly);
+    }
     log.Log("ImportExport: Import: error opening file " + path);
     // A file that cannot be read says so in the log alone; a name that is no file at all (a named pipe a
-    // co-user left under it) would read as an import of nothing, so the operator hears what it is.
-    if (opening.result == OutsideFileOpening::NotAFile && services.messageBoxes)
-        services.messageBoxes->show("Nothing was imported:\n" + path + "\nis " + opening.kind
-                                        + ", not a file of methods and sequences.",
-                                    "Error", MbButtons::Ok, MbAnswer::Ok, MbIcon::Error);
+    // co-user left under it), or a file larger than any export, would read as an import of nothing or
+    // of something else, so the operator hears what it is.
+    QString what;
+    if (opening.result == OutsideFileOpening::NotAFile)
+        what = "is " + opening.kind + ", not a file of methods and sequences.";
+    else if (opening.result == OutsideFileOpening::TooLarge)
+        what = opening.tooLargeText("a file of methods and sequences") + ".";
+    if (!what.isEmpty() && services.messageBoxes)
+        services.messageBoxes->show("Nothing was imported:\n" + path + "\n" + what, "Error", MbButtons::Ok,
+                                    MbAnswer::Ok, MbIcon::Error);
     return false;
 }

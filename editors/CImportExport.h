@@ -14,7 +14,7 @@ class CDataIntegrityJournal;
 class CLogFile;
 class CMethod;
 class CSequence;
-class QFile;
+class QBuffer;
 class QIODevice;
 
 class CImportExport {
@@ -98,9 +98,10 @@ private:
     // lists of unequal length, or is empty when they are equal.
     bool acceptRecord(const QString& kind, const QString& name, const QStringList& texts, const QString& unequalLists,
                       Refusals& refused);
-    // Opens an import file for reading, without waiting and only when it is a regular file; otherwise
-    // the log line, and a box when the name is no file at all.
-    bool openImportFile(const QString& path, QFile& file);
+    // Reads an import file into `file`, opened for reading, without waiting, only when it is a regular
+    // file and never more than ImportFileLimit bytes of it; otherwise the log line, and a box when the
+    // name is no file at all or the file holds more.
+    bool openImportFile(const QString& path, QBuffer& file);
     // A record's name in a box or a log line; an empty one would read as nothing at all.
     static QString shownName(const QString& name);
 

@@ -6,7 +6,7 @@
 #include "records/CMethod.h"
 #include "records/CSequence.h"
 
-#include <QFile>
+#include <QBuffer>
 #include <QStringDecoder>
 
 namespace {
@@ -229,7 +229,7 @@ qsizetype CImportExport::ReadSavLine(QIODevice& file, QByteArray& line)
 
 bool CImportExport::ImportExpFile(const QString& path)
 {
-    QFile file;
+    QBuffer file;
     if (!openImportFile(path, file))
         return true;
     skipLeading(file, QByteArrayLiteral("\xFF\xFE"));
@@ -369,7 +369,7 @@ void applySavSequenceKey(const QString& key, const QString& value, CSequence& se
 
 bool CImportExport::ImportSavFile(const QString& path)
 {
-    QFile file;
+    QBuffer file;
     if (!openImportFile(path, file))
         return true;
     skipLeading(file, QByteArrayLiteral("\xEF\xBB\xBF"));

@@ -30,14 +30,15 @@ bool CChemStationDDE::bLookUpServiceName(const QString& instance, QString& servi
     files << paths.windowsDir + "/chemstation.ini" << paths.windowsDir + "/win.ini";
     service.clear();
     for (const QString& file : files) {
-        QString notAFile;
-        service = IniFile::readString(file, section, key, QString(), IniBufferSize, &notAFile);
-        // Something else than a file under the name (a named pipe in a folder others can write) is
-        // skipped; the operator hears of it once, at the end of the update.
-        if (notAFile.isEmpty())
+        QString notRead;
+        service = IniFile::readString(file, section, key, QString(), IniBufferSize, &notRead);
+        // Something else than a file under the name (a named pipe in a folder others can write), or a
+        // file larger than an ini file can be, is skipped; the operator hears of it once, at the end of
+        // the update.
+        if (notRead.isEmpty())
             toldNotFiles.remove(file);
         else if (!toldNotFiles.contains(file))
-            pendingNotFiles.insert(file, notAFile);
+            pendingNotFiles.insert(file, notRead);
         if (!service.isEmpty())
             return true;
     }
@@ -64,13 +65,12 @@ void CChemStationDDE::tellNotFiles()
     // Each is marked told before its box opens: the box runs its own loop, in which further updates come.
     while (!pendingNotFiles.isEmpty()) {
         const QString file = pendingNotFiles.firstKey();
-        const QString kind = pendingNotFiles.take(file);
+        const QString why = pendingNotFiles.take(file);
         toldNotFiles.insert(file);
-        tell("WARNING: CChemStationDDE: the data system's file " + file + " is " + kind
-                 + ", not a regular file; it is not read",
-             "The data system's file\n" + file + "\nis " + kind
-                 + ", not a regular file, so it is not read. The service name of the data system's status "
-                   "conversation is looked for in the next file.");
+        tell("WARNING: CChemStationDDE: the data system's file " + file + " " + why + "; it is not read",
+             "The data system's file\n" + file + "\n" + why
+                 + ", so it is not read. The service name of the data system's status conversation is looked "
+                   "for in the next file.");
     }
 }
 

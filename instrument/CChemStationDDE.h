@@ -54,7 +54,7 @@ public:
 private:
     int OnDdeEvent(DdeClient::Event event);
     bool requestStatus(const DdeDeadline& deadline);
-    // The boxes about ini names that are no regular files, each once.
+    // The boxes about ini names that are not read (no regular file, or too large), each once.
     void tellNotFiles();
     // The box about a socket folder of another user's, once.
     void tellFolderRefusal();
@@ -68,7 +68,7 @@ private:
     CLogFile& log;
     DdeClient dde;
     std::optional<DdeDeadline> updateDeadline;
-    QMap<QString, QString> pendingNotFiles; // ini names found to be no file, with what they are
+    QMap<QString, QString> pendingNotFiles; // ini names not read, with why
     QSet<QString> toldNotFiles;
     QString pendingFolderRefusal;
     bool folderTold = false;

@@ -28,6 +28,8 @@ bool FileWriter::syncFolder(int folder, QString& reason)
 {
     // A descriptor opened only to walk a path (O_PATH) cannot be flushed: the folder is opened for it.
     const int descriptor = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0 && errno == EACCES)
+        return true;
     if (descriptor < 0) {
         reason = systemReason(errno);
         return false;
@@ -52,6 +54,11 @@ int FileWriter::makeFolder(int folder, const QByteArray& name, mode_t mode)
 int FileWriter::rename(int folder, const QByteArray& from, const QByteArray& to, unsigned flags)
 {
     return ::renameat2(folder, from.constData(), folder, to.constData(), flags);
+}
+
+int FileWriter::link(int folder, const QByteArray& from, const QByteArray& to)
+{
+    return ::linkat(folder, from.constData(), folder, to.constData(), 0);
 }
 
 int FileWriter::status(int descriptor, struct stat& info)

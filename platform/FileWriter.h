@@ -26,7 +26,9 @@ public:
     // with the system's reason when the disk did not take it.
     virtual bool sync(QFileDevice& file, QString& reason);
     // Flushes a folder's entries to the disk (any descriptor of the folder, O_PATH too), so that a file
-    // made, renamed or removed in it stays so after a power cut.
+    // made, renamed or removed in it stays so after a power cut. A folder the user may write but not
+    // read (a drop folder, mode 1733) cannot be opened to be flushed: that is no failure, and the system
+    // writes its entries in its own time.
     virtual bool syncFolder(int folder, QString& reason);
     // openat(2) of `name` in the folder with these flags and, for a new file, this mode: the descriptor,
     // or -1 with errno set.
@@ -35,6 +37,9 @@ public:
     virtual int makeFolder(int folder, const QByteArray& name, mode_t mode);
     // renameat2(2) within one folder, with its flags (0 or RENAME_EXCHANGE): 0, or -1 with errno set.
     virtual int rename(int folder, const QByteArray& from, const QByteArray& to, unsigned flags);
+    // linkat(2) within one folder, a second name `to` for the file `from` (not following a link): 0, or
+    // -1 with errno set.
+    virtual int link(int folder, const QByteArray& from, const QByteArray& to);
     // fstat(2) of an open file: 0, or -1 with errno set.
     virtual int status(int descriptor, struct stat& info);
 

@@ -2,6 +2,7 @@
 #include "platform/GuardedSaveFile.h"
 
 #include "platform/FileWriter.h"
+#include "platform/OtherWriters.h"
 #include "platform/SystemText.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <climits>
 #include <cstdio>
 #include <deque>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -20,9 +22,15 @@
 namespace {
 // As many links as the kernel follows in one path.
 constexpr int maxLinks = 40;
-// The temporary is the target's name, a dot and six letters or digits.
+// The temporary is the target's name, a marker that says it is this program's unfinished file, and six
+// letters or digits: "Vexa_20261217.html.vexa-save-a1B2c3". While a file system that cannot swap two
+// names puts the new file in place, the old one keeps a name of the second form.
+constexpr char temporaryMarker[] = ".vexa-save-";
+constexpr char keptMarker[] = ".vexa-old-";
 constexpr int suffixLength = 6;
-constexpr qsizetype temporaryStemLength = NAME_MAX - 1 - suffixLength;
+constexpr qsizetype temporaryStemLength = NAME_MAX - qsizetype(sizeof temporaryMarker - 1) - suffixLength;
+// Earlier versions' temporaries were hidden: a dot, the name (shortened to this), a dot and six letters.
+constexpr qsizetype hiddenStemLength = NAME_MAX - 1 - suffixLength;
 
 // The names of a path, without the empty ones that doubled or trailing slashes leave.
 std::deque<QByteArray> namesOf(const QByteArray& path)
@@ -71,6 +79,27 @@ QByteArray randomSuffix()
     return suffix;
 }
 
+// A name of the form the save gives its own files beside the target: the name shortened, the marker
+// and six random letters or digits.
+QByteArray nameBeside(const QByteArray& name, const char* marker)
+{
+    const QByteArrayView markerText(marker);
+    return name.left(NAME_MAX - markerText.size() - suffixLength) + markerText.toByteArray() + randomSuffix();
+}
+
+// Whether the entry is `prefix`, the name cut to `stemLength`, `marker` and six letters or digits.
+bool hasForm(QByteArrayView entry, QByteArrayView prefix, QByteArrayView name, qsizetype stemLength, QByteArrayView marker)
+{
+    const QByteArrayView stem = name.first(qMin(name.size(), stemLength));
+    if (entry.size() != prefix.size() + stem.size() + marker.size() + suffixLength || !entry.startsWith(prefix)
+        || entry.sliced(prefix.size(), stem.size()) != stem || entry.sliced(prefix.size() + stem.size(), marker.size()) != marker)
+        return false;
+    for (char c : entry.last(suffixLength))
+        if (!isSuffixLetter(c))
+            return false;
+    return true;
+}
+
 // The walk of a path as the kernel would make it, one name at a time from a descriptor of the folder
 // reached so far, so that nothing can be swapped in between the look and the step. Every name is
 // opened as itself (O_PATH | O_NOFOLLOW): a link is read, its owner checked, and its text walked in its
@@ -109,9 +138,8 @@ public:
             const bool last = rest.empty();
             const bool file = last && ending == Ending::File;
             const QString shown = joined(folders + QStringList {QFile::decodeName(part)});
+            // A file's name that is one of these ends the walk at a folder, which is refused below.
             if (part == "." || part == "..") {
-                if (file)
-                    return fail(shown + " is a folder");
                 if (part == ".." && !up())
                     return false;
                 continue;
@@ -213,10 +241,11 @@ private:
     bool follow(int node, uid_t owner, uid_t operatorUid, const QString& shown, bool file, std::deque<QByteArray>& rest,
                 int& links)
     {
-        if (!GuardedSaveFile::followsLinkOf(owner, operatorUid)) {
+        if (const QString refusal = GuardedSaveFile::linkRefusal(folder, joined(folders), shown, owner, operatorUid);
+            !refusal.isEmpty()) {
             ::close(node);
             linkRefused = true;
-            return fail(GuardedSaveFile::refusedLinkText(shown, owner));
+            return fail(refusal);
         }
         if (++links > maxLinks) {
             ::close(node);
@@ -233,7 +262,8 @@ private:
         }
         text.truncate(length);
         std::deque<QByteArray> target = namesOf(text);
-        if (file && (text.endsWith('/') || target.empty()))
+        // A text of slashes alone ends in one too.
+        if (file && text.endsWith('/'))
             return fail(shown + " leads to a folder");
         if (text.startsWith('/')) {
             const int root = ::open("/", O_PATH | O_DIRECTORY | O_CLOEXEC);
@@ -329,29 +359,63 @@ bool GuardedSaveFile::followsLinkOf(uid_t owner, uid_t operatorUid)
     return owner == operatorUid || owner == 0;
 }
 
-QString GuardedSaveFile::refusedLinkText(const QString& link, uid_t owner)
+QString GuardedSaveFile::linkRefusal(int folder, const QString& folderPath, const QString& link, uid_t owner,
+                                     uid_t operatorUid)
 {
-    return QString("%1 is a symbolic link that belongs to another user (%2), and a link of another user is "
-                   "never followed: it could lead the file onto any file of yours")
-        .arg(link, userNameOf(owner));
+    if (followsLinkOf(owner, operatorUid))
+        return QString();
+    // Whoever can write the folder that holds the link decides where the path leads: the link's owner
+    // and root may, and so may the operator; anyone else could have put the link there for them.
+    const QString others = otherWritersOfFolder(folder, "the folder " + folderPath + " that holds it", {owner, operatorUid});
+    if (others.isEmpty())
+        return QString();
+    return QString("%1 is a symbolic link that belongs to another user (%2), and %3, so the link is not followed: "
+                   "someone else could have made it lead the file onto any file of yours")
+        .arg(link, userNameOf(owner), others);
 }
 
 bool GuardedSaveFile::isTemporaryOf(QByteArrayView entry, QByteArrayView name)
 {
-    const QByteArrayView stem = name.first(qMin(name.size(), temporaryStemLength));
-    if (entry.size() != stem.size() + 1 + suffixLength || !entry.startsWith(stem) || entry[stem.size()] != '.')
-        return false;
-    for (char c : entry.last(suffixLength))
-        if (!isSuffixLetter(c))
-            return false;
-    return true;
+    return hasForm(entry, "", name, temporaryStemLength, temporaryMarker) || hasForm(entry, ".", name, hiddenStemLength, ".");
+}
+
+QByteArrayList GuardedSaveFile::removeTemporariesOf(const Folder& folder, const QByteArray& name)
+{
+    QByteArrayList removed;
+    const int listing = ::openat(folder.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
+    if (!entries) {
+        if (listing >= 0)
+            ::close(listing);
+        return removed;
+    }
+    QByteArrayList found;
+    while (const dirent* entry = ::readdir(entries))
+        if (isTemporaryOf(entry->d_name, name))
+            found << QByteArray(entry->d_name);
+    ::closedir(entries);
+    for (const QByteArray& temporary : found) {
+        struct stat info {};
+        // Only the operator's own: a co-user's file of the same form is theirs.
+        if (::fstatat(folder.descriptor, temporary.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_nlink != 1)
+            continue;
+        if (::unlinkat(folder.descriptor, temporary.constData(), 0) == 0)
+            removed << temporary;
+    }
+    return removed;
 }
 
 QString GuardedSaveFile::targetPath() const
 {
     if (folder < 0)
         return requested;
-    return (folderPath == "/" ? QString() : folderPath) + "/" + QFile::decodeName(name);
+    return inFolder(name);
+}
+
+QString GuardedSaveFile::inFolder(const QByteArray& entry) const
+{
+    return (folderPath == "/" ? QString() : folderPath) + "/" + QFile::decodeName(entry);
 }
 
 bool GuardedSaveFile::fail(const QString& reason)
@@ -430,10 +494,8 @@ void GuardedSaveFile::noteReplaced(const struct stat& info)
 
 bool GuardedSaveFile::createTemporary()
 {
-    // The temporary is "name.XXXXXX", the name shortened when that would be too long for a file name.
-    const QByteArray stem = name.left(temporaryStemLength);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray candidate = stem + "." + randomSuffix();
+        const QByteArray candidate = nameBeside(name, temporaryMarker);
         // Made here or not at all (O_EXCL), never through a link, and private until it is complete.
         fd = writer.openFile(folder, candidate, O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, S_IRUSR | S_IWUSR);
         if (fd >= 0) {
@@ -531,9 +593,11 @@ bool GuardedSaveFile::putInPlace()
             // A co-user swapped the temporary just before: the old file goes back under its name, and
             // what they put there is left to them under the temporary's.
             const bool back = writer.rename(folder, temporaryName, name, RENAME_EXCHANGE) == 0;
+            const QString there = inFolder(temporaryName);
             temporaryName.clear();
             return fail("The new file was replaced by someone else just before it was put in place of " + targetPath()
-                        + (back ? ", which was left as it was" : ", and the file that stood there could not be put back"));
+                        + (back ? ", which was left as it was"
+                                : ", and the file that stood there could not be put back; it is now " + there));
         }
         if (namesReplacedFile(temporaryName))
             ::unlinkat(folder, temporaryName.constData(), 0);
@@ -541,17 +605,56 @@ bool GuardedSaveFile::putInPlace()
         return true;
     }
     // Nothing at the target any more, or a file system that cannot swap two names: a plain rename.
-    if (errno != ENOENT && errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+    const int e = errno;
+    if (e != ENOENT && e != EINVAL && e != ENOSYS && e != ENOTSUP)
         return failWithErrno("The file could not be put in place of " + targetPath());
+    if (e != ENOENT && replacing)
+        return renameOverOldFile();
     if (writer.rename(folder, temporaryName, name, 0) != 0)
         return failWithErrno("The file could not be put in place of " + targetPath());
     temporaryName.clear();
-    // A swap in the moment between the look and the rename put another's object at the target: it goes.
+    // A swap in the moment between the look and the rename put another's object at the target, where
+    // no file stood before: it goes.
     if (!namesThisFile(name)) {
         ::unlinkat(folder, name.constData(), 0);
         return fail("The new file was replaced by someone else just before it was put in place of " + targetPath());
     }
     return true;
+}
+
+bool GuardedSaveFile::renameOverOldFile()
+{
+    // The old file keeps a second name while the new one takes its place, so that it can go back when
+    // the name does not hold the new file after the rename; where the file system has no second names,
+    // the old file is moved aside for that moment.
+    const QByteArray kept = nameBeside(name, keptMarker);
+    const QString keptPath = inFolder(kept);
+    const bool linked = writer.link(folder, name, kept) == 0;
+    if (!linked && writer.rename(folder, name, kept, 0) != 0)
+        return failWithErrno("The file could not be put in place of " + targetPath());
+    if (writer.rename(folder, temporaryName, name, 0) != 0) {
+        const int e = errno;
+        const bool back = linked ? ::unlinkat(folder, kept.constData(), 0) == 0 : writer.rename(folder, kept, name, 0) == 0;
+        errno = e;
+        if (!back)
+            return failWithErrno("The file could not be put in place of " + targetPath() + ", and the file that stood there "
+                                 "is now " + keptPath);
+        return failWithErrno("The file could not be put in place of " + targetPath());
+    }
+    temporaryName.clear();
+    if (namesThisFile(name)) {
+        // The old file's second name, or the old file moved aside; anything else under it is not ours.
+        if (namesReplacedFile(kept))
+            ::unlinkat(folder, kept.constData(), 0);
+        return true;
+    }
+    // A co-user swapped the temporary just before: the old file goes back under its name, over what they
+    // put there.
+    if (writer.rename(folder, kept, name, 0) == 0)
+        return fail("The new file was replaced by someone else just before it was put in place of " + targetPath()
+                    + ", which was left as it was");
+    return failWithErrno("The new file was replaced by someone else just before it was put in place of " + targetPath()
+                         + ", and the file that stood there could not be put back; it is now " + keptPath);
 }
 
 void GuardedSaveFile::cancel()

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QByteArrayList>
 #include <QByteArrayView>
 #include <QFile>
 #include <QString>
@@ -72,10 +73,11 @@ public:
     // Gives the file its mode on the descriptor, flushes it to the disk, checks that the temporary's name
     // still holds it and puts it in place: the target's old file and the new one change names in one
     // step, and when the name does not hold the new file after it (a co-user of the folder swapped the
-    // temporary just before), the old file is put back. Where the file system cannot swap two names, a
-    // plain rename puts it in place, and what such a swap put at the target is taken away again. Then
-    // the folder is flushed. False with errorString(); the temporary is removed then, and the target
-    // holds what it held before.
+    // temporary just before), the old file is put back. Where the file system cannot swap two names, the
+    // old file keeps a second name ("<name>.vexa-old-XXXXXX", or is moved there where the file system
+    // has no second names) while a plain rename puts the new file in place, and goes back under its name
+    // the same way. Then the folder is flushed. False with errorString(); the temporary is removed then,
+    // and the target holds what it held before, or the error says where the old file is.
     bool commit();
     // Removes the temporary, when it is still this file.
     void cancel();
@@ -89,14 +91,25 @@ public:
     dev_t fileDevice() const { return device; }
     ino_t fileInode() const { return inode; }
 
-    // The protected-links rule: a link is followed when it is the operator's own, or root's (a link of
-    // the system's, such as /var/run; root needs no link to reach any file). Another user's link is not.
+    // A link of the operator's own, or root's (a link of the system's, such as /var/run; root needs no
+    // link to reach any file), is always followed.
     static bool followsLinkOf(uid_t owner, uid_t operatorUid);
-    // Why a link of another user is not followed, naming the link and its owner.
-    static QString refusedLinkText(const QString& link, uid_t owner);
-    // Whether a folder entry is a temporary this save makes, or made, beside a file of that name:
-    // "<name>.XXXXXX", the name shortened so that the whole fits a file name.
+    // Why a link of `owner` that stands in the folder (a descriptor, O_PATH will do; `folderPath` names it)
+    // is not followed, naming the link, its owner and the folder; empty when it is followed. Another
+    // user's link is followed where nobody but its owner, root and the operator can write the folder that
+    // holds it (its owner, its mode, its group, its ACL): whoever can write that folder decides where the
+    // path leads anyway. Elsewhere someone else could have put it there, as the kernel's rule for links
+    // in shared folders reasons.
+    static QString linkRefusal(int folder, const QString& folderPath, const QString& link, uid_t owner,
+                               uid_t operatorUid);
+    // Whether a folder entry is a temporary this save makes beside a file of that name,
+    // "<name>.vexa-save-XXXXXX" (the name shortened so that the whole fits a file name), or one of the
+    // hidden ".<name>.XXXXXX" that earlier versions made. No other name is: an operator's copy such as
+    // "<name>.backup" or "<name>.orig01" never is.
     static bool isTemporaryOf(QByteArrayView entry, QByteArrayView name);
+    // Removes the temporaries of `name` in the folder that a save stopped part-way left, of the
+    // operator's own only (a regular file with one name); the names removed.
+    static QByteArrayList removeTemporariesOf(const Folder& folder, const QByteArray& name);
 
 private:
     bool resolve();
@@ -105,6 +118,10 @@ private:
     void noteReplaced(const struct stat& info);
     bool createTemporary();
     bool putInPlace();
+    // The plain renames that put the new file over the old one where two names cannot be swapped.
+    bool renameOverOldFile();
+    // The path of an entry of the target's folder, for the messages.
+    QString inFolder(const QByteArray& entry) const;
     bool fail(const QString& reason);
     bool failWithErrno(const QString& what);
     // Whether the name in the target's folder is still the file behind the descriptor.

@@ -3,7 +3,7 @@
 
 #include "platform/OutsideFile.h"
 
-#include <QFile>
+#include <QList>
 #include <QStringDecoder>
 #include <QStringView>
 
@@ -76,13 +76,18 @@ QString IniFile::findValue(const QString& text, const QString& section, const QS
 }
 
 QString IniFile::readString(const QString& path, const QString& section, const QString& key,
-                            const QString& defaultValue, int bufferSize, QString* notAFile)
+                            const QString& defaultValue, int bufferSize, QString* notRead)
 {
-    QFile file;
-    const OutsideFileOpening opening = openOutsideFile(path, file);
-    if (notAFile)
-        *notAFile = opening.kind;
+    QByteArray bytes;
+    const OutsideFileOpening opening = readOutsideFile(path, IniFileLimit, &bytes);
+    if (notRead) {
+        notRead->clear();
+        if (opening.result == OutsideFileOpening::NotAFile)
+            *notRead = "is " + opening.kind + ", not a regular file";
+        else if (opening.result == OutsideFileOpening::TooLarge)
+            *notRead = opening.tooLargeText("an ini file");
+    }
     if (opening.result != OutsideFileOpening::Opened)
         return fitBuffer(defaultValue, bufferSize);
-    return findValue(decodeFile(file.readAll()), section, key, defaultValue, bufferSize);
+    return findValue(decodeFile(bytes), section, key, defaultValue, bufferSize);
 }

@@ -11,11 +11,12 @@ public:
     // Windows reader it keeps at most `bufferSize` - 1 characters (the buffer holds the terminator too);
     // a buffer size below 1 gives the empty text. Surrounding blanks go, and so does one pair of matching
     // quotes around the value. The file is UTF-8 (a byte-order mark is skipped) or UTF-16 with its mark.
-    // The file is opened without waiting and read only when it is a regular file; anything else under
-    // the name (a named pipe, a folder) gives the default, and `notAFile`, when given, says what it is
-    // (empty for a file, a missing one included).
+    // The file is opened without waiting and read only when it is a regular file of at most
+    // IniFileLimit bytes; anything else under the name (a named pipe, a folder, a larger file) gives the
+    // default, and `notRead`, when given, says why, after the file's name: "is a named pipe (FIFO), not
+    // a regular file" (empty for a file that was read and for a missing one).
     static QString readString(const QString& path, const QString& section, const QString& key,
-                              const QString& defaultValue, int bufferSize, QString* notAFile = nullptr);
+                              const QString& defaultValue, int bufferSize, QString* notRead = nullptr);
 
     // The same lookup on text already in memory.
     static QString findValue(const QString& text, const QString& section, const QString& key,

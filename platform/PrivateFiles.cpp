@@ -2,6 +2,7 @@
 #include "platform/PrivateFiles.h"
 
 #include "platform/GuardedSaveFile.h"
+#include "platform/OtherWriters.h"
 #include "platform/SystemText.h"
 
 #include <QDir>
@@ -10,11 +11,9 @@
 #include <QStringList>
 
 #include <cerrno>
-#include <grp.h>
-#include <pwd.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
-#include <vector>
 
 namespace {
 QString cleanAbsolute(const QString& path)
@@ -22,59 +21,49 @@ QString cleanAbsolute(const QString& path)
     return QDir::cleanPath(QFileInfo(path).absoluteFilePath());
 }
 
-QString groupNameOf(gid_t gid)
+FolderRefusal plain(const QString& reason)
 {
-    std::vector<char> buffer(16384);
-    group entry {};
-    group* found = nullptr;
-    if (::getgrgid_r(gid, &entry, buffer.data(), buffer.size(), &found) == 0 && found && found->gr_name)
-        return QString::fromLocal8Bit(found->gr_name);
-    return QString("group id %1").arg(gid);
+    return FolderRefusal {reason, false};
 }
 
-// True when the user is the one user in the group: its only member, or the one user whose own group
-// it is. Desktops that give each user a group of their own make folders group-writable for it.
-bool groupIsTheUsersAlone(gid_t gid)
+FolderRefusal others(const QString& reason)
 {
-    const uid_t uid = ::geteuid();
-    std::vector<char> buffer(16384);
-    passwd user {};
-    passwd* me = nullptr;
-    if (::getpwuid_r(uid, &user, buffer.data(), buffer.size(), &me) != 0 || !me || !me->pw_name)
-        return false;
-    const QByteArray myName = me->pw_name;
-    bool member = me->pw_gid == gid;
+    return FolderRefusal {reason, true};
+}
 
-    std::vector<char> groupBuffer(65536);
-    group entry {};
-    group* found = nullptr;
-    if (::getgrgid_r(gid, &entry, groupBuffer.data(), groupBuffer.size(), &found) != 0 || !found)
-        return false;
-    for (char** name = found->gr_mem; name && *name; ++name) {
-        if (myName != *name)
-            return false;
-        member = true;
-    }
-    if (!member)
-        return false;
-    // No one else may have it as their own group either.
-    bool alone = true;
-    ::setpwent();
-    while (const passwd* other = ::getpwent()) {
-        if (other->pw_gid == gid && other->pw_uid != uid) {
-            alone = false;
-            break;
-        }
-    }
-    ::endpwent();
-    return alone;
+// Why another user's link at `folder` is not followed, judged by the folder that holds it; empty when
+// it is followed.
+QString linkRefusalAt(const QString& folder, uid_t owner)
+{
+    const QString above = QFileInfo(folder).absolutePath();
+    const int holder = ::open(QFile::encodeName(above).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (holder < 0)
+        return QString("the folder %1 cannot be looked at: %2").arg(above, systemReason(errno));
+    const QString refusal = GuardedSaveFile::linkRefusal(holder, above, folder, owner, ::geteuid());
+    ::close(holder);
+    return refusal;
+}
+
+// Whether the folder, reached by its descriptor, may hold the user's private files.
+FolderRefusal refusalOf(int descriptor, const QString& folder)
+{
+    struct stat info {};
+    if (::fstat(descriptor, &info) != 0)
+        return plain(QString("the folder %1 cannot be looked at: %2").arg(folder, systemReason(errno)));
+    const uid_t uid = ::geteuid();
+    const OtherWriter writer = otherWriterOf(descriptor, info, {uid});
+    if (info.st_uid != uid)
+        return others(QString("the folder %1 belongs to another user (%2)").arg(folder, userNameOf(info.st_uid))
+                      + (writer.any() ? QString(", and %1 can write to it (%2)").arg(writer.who, writer.evidence)
+                                      : QString()));
+    if (writer.any())
+        return others(QString("%1 can write to the folder %2 (%3)").arg(writer.who, folder, writer.evidence));
+    return FolderRefusal {};
 }
 }
 
 bool makePrivateFolder(const QString& path, FileWriter* writer)
 {
-    if (path.isEmpty())
-        return false;
     // The guarded save's walk makes each missing folder and flushes the folder it was made in before it
     // goes on; another process making the same folder at the same moment is no failure.
     return GuardedSaveFile::reachFolder(cleanAbsolute(path), GuardedSaveFile::MissingFolders::Made, writer).reached();
@@ -84,32 +73,24 @@ FolderRefusal privateFolderRefusal(const QString& path)
 {
     const QString folder = cleanAbsolute(path);
     const QByteArray name = QFile::encodeName(folder);
-    auto plain = [](const QString& reason) { return FolderRefusal {reason, false}; };
-    auto others = [](const QString& reason) { return FolderRefusal {reason, true}; };
     struct stat info {};
     if (::lstat(name.constData(), &info) != 0)
         return errno == ENOENT ? FolderRefusal {}
                                : plain(QString("the folder %1 cannot be looked at: %2").arg(folder, systemReason(errno)));
-    const uid_t uid = ::geteuid();
     if (S_ISLNK(info.st_mode)) {
-        if (!GuardedSaveFile::followsLinkOf(info.st_uid, uid))
-            return others(GuardedSaveFile::refusedLinkText(folder, info.st_uid));
+        if (const QString refusal = linkRefusalAt(folder, info.st_uid); !refusal.isEmpty())
+            return others(refusal);
         if (::stat(name.constData(), &info) != 0)
             return plain(QString("%1 is a symbolic link that leads to no folder (%2)").arg(folder, systemReason(errno)));
     }
     if (!S_ISDIR(info.st_mode))
         return plain(QString("%1 is not a folder").arg(folder));
-    const unsigned mode = unsigned(info.st_mode & 07777);
-    const bool everyone = mode & S_IWOTH;
-    const bool group = (mode & S_IWGRP) && !groupIsTheUsersAlone(info.st_gid);
-    const QString writers = everyone ? QString("every user") : "the other members of the group " + groupNameOf(info.st_gid);
-    const QString modeText = QString::asprintf("(mode %04o)", mode);
-    if (info.st_uid != uid)
-        return others(QString("the folder %1 belongs to another user (%2)").arg(folder, userNameOf(info.st_uid))
-                      + (everyone || group ? QString(", and %1 can write to it %2").arg(writers, modeText) : QString()));
-    if (everyone || group)
-        return others(QString("%1 can write to the folder %2 %3").arg(writers, folder, modeText));
-    return FolderRefusal {};
+    const int descriptor = ::open(name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor < 0)
+        return plain(QString("the folder %1 cannot be looked at: %2").arg(folder, systemReason(errno)));
+    const FolderRefusal refusal = refusalOf(descriptor, folder);
+    ::close(descriptor);
+    return refusal;
 }
 
 FolderRefusal preparePrivateFolder(const QString& top, const QString& folder, FileWriter* writer)
@@ -118,7 +99,8 @@ FolderRefusal preparePrivateFolder(const QString& top, const QString& folder, Fi
         return FolderRefusal {"there is no folder for the program's data", false};
     const QString bottom = cleanAbsolute(folder);
     const QString highest = top.isEmpty() ? bottom : cleanAbsolute(top);
-    // From the top down, so that the operator hears of the folder that has to change.
+    // From the top down, so that the operator hears of the folder that has to change, and so that
+    // nothing is made inside a folder that may not hold it.
     QStringList chain;
     for (QString at = bottom;; at = QFileInfo(at).absolutePath()) {
         chain.prepend(at);
@@ -127,16 +109,16 @@ FolderRefusal preparePrivateFolder(const QString& top, const QString& folder, Fi
     }
     if (chain.first() != highest)
         chain = QStringList {bottom};
-    auto refusal = [&chain] {
-        for (const QString& at : chain)
-            if (FolderRefusal why = privateFolderRefusal(at); why.refused())
-                return why;
-        return FolderRefusal {};
-    };
-    if (FolderRefusal why = refusal(); why.refused())
-        return why;
-    if (!makePrivateFolder(bottom, writer))
-        return FolderRefusal {QString("the folder %1 cannot be created").arg(bottom), false};
-    // Another user may have made one of the missing folders first.
-    return refusal();
+    for (const QString& at : chain) {
+        if (FolderRefusal why = privateFolderRefusal(at); why.refused())
+            return why;
+        // The walk judges every link on the way and makes the folder when it is missing.
+        const GuardedSaveFile::Folder reached = GuardedSaveFile::reachFolder(at, GuardedSaveFile::MissingFolders::Made, writer);
+        if (!reached.reached())
+            return FolderRefusal {reached.error, reached.linkRefused};
+        // Another user may have made it first, between the look above and the make.
+        if (FolderRefusal why = privateFolderRefusal(at); why.refused())
+            return why;
+    }
+    return FolderRefusal {};
 }

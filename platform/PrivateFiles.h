@@ -24,13 +24,15 @@ struct FolderRefusal {
 };
 
 // A folder may hold the user's private files when it is a folder of the user's own that nobody else
-// can write: group write is allowed only when the group is the user's own group that no other user
-// belongs to. A symbolic link to it is followed when it is the user's own or root's. A folder that
-// does not exist is no refusal. The reason names the folder and, where it matters, its owner.
+// can write, by its mode or by its ACL: group write is allowed only when the group is the user's own
+// group that no other user belongs to (see isOwnGroupOf). A symbolic link to it is followed as the
+// guarded save follows one (GuardedSaveFile::linkRefusal). A folder that does not exist is no refusal.
+// The reason names the folder and, where it matters, its owner and who else can write it.
 FolderRefusal privateFolderRefusal(const QString& path);
 
-// The folders from `top` down to `folder` (`top` is `folder` or a folder above it): each that exists
-// must pass privateFolderRefusal, and the missing ones are then made as makePrivateFolder makes them.
-// No refusal when the folder may be used; otherwise the refusal of the highest folder that may not
-// (and nothing is made), or why a folder could not be made.
+// The folders from `top` down to `folder` (`top` is `folder` or a folder above it), one at a time:
+// each must pass privateFolderRefusal, a missing one is made as makePrivateFolder makes it and looked
+// at again (someone else may have made it first), and only then is the next one made in it. No refusal
+// when the folder may be used; otherwise the refusal of the highest folder that may not (and nothing
+// is made in it), or the walk's reason why a folder could not be reached or made.
 FolderRefusal preparePrivateFolder(const QString& top, const QString& folder, FileWriter* writer = nullptr);

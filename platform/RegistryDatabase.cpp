@@ -265,7 +265,7 @@ bool RegistryDatabase::mayUse()
         return false;
     }
     if (refused.refused()) {
-        errorText = QString("cannot create the folder of %1").arg(file);
+        errorText = refused.reason;
         return false;
     }
     // Another user's database would hand them the settings and the methods, in both directions.

@@ -18,7 +18,6 @@
 
 #include <cerrno>
 #include <cstdlib>
-#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -381,33 +380,10 @@ bool CDataIntegrityJournal::replaceWith(QFile& file, const GuardedSaveFile::Fold
 
 void CDataIntegrityJournal::removeLeftoverTemporaries(const GuardedSaveFile::Folder& folder, const QByteArray& name)
 {
-    const int listing = ::openat(folder.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
-    if (!entries) {
-        if (listing >= 0)
-            ::close(listing);
-        return;
-    }
-    QByteArrayList leftovers;
-    while (const dirent* entry = ::readdir(entries)) {
-        const QByteArrayView entryName(entry->d_name);
-        // The guarded save's "name.XXXXXX", and the hidden ".name.XXXXXX" of earlier versions.
-        if (GuardedSaveFile::isTemporaryOf(entryName, name)
-            || (entryName.startsWith('.') && GuardedSaveFile::isTemporaryOf(entryName.sliced(1), name)))
-            leftovers << entryName.toByteArray();
-    }
-    for (const QByteArray& leftover : leftovers) {
-        struct stat info {};
-        // Only the operator's own: a co-user's file of the same pattern is theirs.
-        if (::fstatat(folder.descriptor, leftover.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(info.st_mode)
-            || info.st_uid != ::geteuid() || info.st_nlink != 1)
-            continue;
-        if (::unlinkat(folder.descriptor, leftover.constData(), 0) == 0)
-            log.Log("WARNING: CDataIntegrityJournal: " + folder.path + "/" + QFile::decodeName(leftover)
-                    + ", a new file that a rewrite of " + QFile::decodeName(name)
-                    + " left behind when it stopped part-way, was removed");
-    }
-    ::closedir(entries);
+    for (const QByteArray& leftover : GuardedSaveFile::removeTemporariesOf(folder, name))
+        log.Log("WARNING: CDataIntegrityJournal: " + folder.path + "/" + QFile::decodeName(leftover)
+                + ", a new file that a rewrite of " + QFile::decodeName(name)
+                + " left behind when it stopped part-way, was removed");
 }
 
 bool CDataIntegrityJournal::writeHead(QFile& file, const GuardedSaveFile::Folder& folder, const LocalDateTime& t,

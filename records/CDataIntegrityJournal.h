@@ -104,7 +104,7 @@ private:
     // stays as it is, and false.
     bool replaceWith(QFile& file, const GuardedSaveFile::Folder& folder, const QByteArray& name,
                      const QByteArray& whole, QString& reason);
-    // Hidden temporaries that a rewrite of the file, stopped part-way, left beside it: the operator's own go.
+    // The guarded save's temporaries that a rewrite of the file, stopped part-way, left beside it go, each told.
     void removeLeftoverTemporaries(const GuardedSaveFile::Folder& folder, const QByteArray& name);
     // The head block and the closing tags of a new file, flushed, and the folder flushed after them.
     bool writeHead(QFile& file, const GuardedSaveFile::Folder& folder, const LocalDateTime& t, QString& reason);

@@ -7,6 +7,7 @@
 #include "platform/MessageBoxService.h"
 #include "platform/OwnFile.h"
 #include "platform/PrivateFiles.h"
+#include "platform/RegularFile.h"
 #include "platform/SystemText.h"
 #include "records/CConfiguration.h"
 #include "records/CZipFile.h"
@@ -503,19 +504,18 @@ LocalDateTime CLogFile::ReadLogFileDate(const QString& path)
     qint64 got = -1;
     QString reason;
     // Never through a link, and a pipe in the file's place must not hold the program in the open.
-    const int descriptor = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (descriptor < 0) {
-        reason = errno == ELOOP ? QString("it is a symbolic link, which is not followed") : systemReason(errno);
-    } else {
-        struct stat info {};
-        if (::fstat(descriptor, &info) != 0)
-            reason = systemReason(errno);
-        else if (!S_ISREG(info.st_mode))
-            reason = "it is not a regular file";
-        else if ((got = ::pread(descriptor, head, sizeof head, 0)) < 0)
-            reason = systemReason(errno);
-        ::close(descriptor);
-    }
+    const RegularFileOpening opening =
+        openRegularFile(AT_FDCWD, QFile::encodeName(path), O_RDONLY | O_NOFOLLOW, 0, fileWriterOr(nullptr));
+    if (opening.result == RegularFileOpening::Link)
+        reason = "it is a symbolic link, which is not followed";
+    else if (opening.result == RegularFileOpening::NotAFile)
+        reason = "it is not a regular file";
+    else if (opening.result != RegularFileOpening::Opened)
+        reason = systemReason(opening.error);
+    else if ((got = ::pread(opening.descriptor, head, sizeof head, 0)) < 0)
+        reason = systemReason(errno);
+    if (opening.descriptor >= 0)
+        ::close(opening.descriptor);
     if (got < 0) {
         // Another program may hold the file, or it is no file at all: it counts as undated, and the
         // program goes on.

@@ -26,7 +26,7 @@ InstanceLock::InstanceLock(const PlatformPaths& paths, FileWriter* writer)
         return;
     }
     if (refusal.refused()) {
-        failure = QString("the folder %1 cannot be created").arg(folder);
+        failure = refusal.reason;
         return;
     }
     // Never through a link, and only a file of the user's own: a co-user's file would let them hold the

@@ -1,12 +1,15 @@
 // The main window's document, headless: Ctrl+O takes only a regular file's name, and a name that is no
-// file (a named pipe a co-user left, a folder) is refused with a box that says what it is, without
-// waiting for the pipe.
+// file (a named pipe a co-user left, a folder) or a file larger than a document can be is refused with a
+// box that says what it is, without waiting for the pipe.
 #include "console/CZKV7100Doc.h"
+#include "platform/OutsideFile.h"
+#include "support/LargeFiles.h"
 #include "support/OpenWatchdog.h"
 #include "support/TestEnvironment.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 #include <gtest/gtest.h>
 
@@ -22,13 +25,21 @@ TEST(Document, OpenTakesOnlyARegularFileAndSaysWhatAnythingElseIs)
     ASSERT_TRUE(QDir().mkpath(env.root() + "/folder.zkv"));
     const QString file = env.root() + "/plain.zkv";
     writeFile(file, "keep me");
+    writeSparseFile(env.root() + "/huge.zkv", HugeSparseSize);
+    writeSparseFile(env.root() + "/largest.zkv", ImportFileLimit);
+    linkEndlessFile(env.root() + "/endless.zkv");
     const struct {
         QString path;
-        const char* box; // "" : opened
+        const char* box; // nullptr : opened
     } cases[] = {
         {pipe, "\n\nIt is a named pipe (FIFO), not a regular file."},
         {env.root() + "/folder.zkv", "\n\nIt is a folder, not a regular file."},
         {env.root() + "/missing.zkv", ""},
+        {env.root() + "/huge.zkv",
+         "\n\nIt holds more than 16 MB (16777216 bytes), the most a document can hold: its size is 1610612736 bytes."},
+        {env.root() + "/endless.zkv",
+         "\n\nIt holds more than 16 MB (16777216 bytes), the most a document can hold, though its size shows 0 bytes."},
+        {env.root() + "/largest.zkv", nullptr},
         {file, nullptr},
     };
     for (const auto& c : cases) {
@@ -51,7 +62,7 @@ TEST(Document, OpenTakesOnlyARegularFileAndSaysWhatAnythingElseIs)
             EXPECT_EQ(document.Title, CZKV7100Doc::UntitledTitle);
         } else {
             EXPECT_TRUE(env.messageBoxes.shown().empty());
-            EXPECT_EQ(document.Title, "plain.zkv");
+            EXPECT_EQ(document.Title, QFileInfo(c.path).fileName());
         }
     }
     EXPECT_EQ(readFile(file), "keep me");

@@ -4,6 +4,7 @@
 #include "platform/DdeError.h"
 #include "records/CConfiguration.h"
 #include "records/CLogFile.h"
+#include "support/LargeFiles.h"
 #include "support/LogCapture.h"
 #include "support/OpenWatchdog.h"
 #include "support/TestEnvironment.h"
@@ -15,6 +16,8 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+
+#include <functional>
 
 #include <sys/stat.h>
 
@@ -141,6 +144,47 @@ TEST_F(ChemStationFixture, AnIniNameThatIsNoFileIsPassedOverAndToldOnce)
         EXPECT_EQ(capture.lines.filter("WARNING: CChemStationDDE").size(), u.boxes);
         EXPECT_EQ(capture.lines.filter("WARNING: CChemStationDDE").last(), logged);
         env.clock.advanceSeconds(1);
+    }
+}
+
+// A data system's file larger than an ini file can be (a co-worker's sparse file of 1.5 GB, a link to a
+// file of the system's that gives bytes without end) is not read whole: the lookup goes on to the next
+// file at once, and the operator hears of it once.
+TEST_F(ChemStationFixture, AnIniFileTooLargeForOneIsPassedOverAndToldOnce)
+{
+    writeServiceName("FROMWIN");
+    QDir().mkpath(QFileInfo(programDataIni()).path());
+    const struct {
+        const char* name;
+        std::function<void()> make;
+        QString why;
+    } cases[] = {
+        {"a sparse file", [&] { writeSparseFile(programDataIni(), HugeSparseSize); },
+         "holds more than 1 MB (1048576 bytes), the most an ini file can hold: its size is 1610612736 bytes"},
+        {"an endless file", [&] { linkEndlessFile(programDataIni()); },
+         "holds more than 1 MB (1048576 bytes), the most an ini file can hold, though its size shows 0 bytes"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(programDataIni());
+        c.make();
+        CChemStationDDE fresh(env.services, configuration, log, DdeDirectory(ddeFolder()));
+        env.messageBoxes.clear();
+        capture.lines.clear();
+        const QString told = "The data system's file\n" + programDataIni() + "\n" + c.why
+                             + ", so it is not read. The service name of the data system's status conversation is "
+                               "looked for in the next file.";
+        env.messageBoxes.expect(told, MbAnswer::Ok);
+        for (int update = 0; update < 2; ++update) {
+            EXPECT_FALSE(fresh.bRequestStatus());
+            EXPECT_EQ(fresh.ServiceName, "FROMWIN");
+            env.clock.advanceSeconds(1);
+        }
+        ASSERT_EQ(env.messageBoxes.shown().size(), 1u);
+        EXPECT_EQ(env.messageBoxes.shown()[0].text, told);
+        EXPECT_EQ(capture.lines.filter("WARNING: CChemStationDDE"),
+                  QStringList {"WARNING: CChemStationDDE: the data system's file " + programDataIni() + " " + c.why
+                               + "; it is not read"});
     }
 }
 

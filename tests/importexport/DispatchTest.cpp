@@ -1,6 +1,8 @@
 // The two menu operations: the file choosers, the default extension of the export and the importer
 // chosen by the extension of the file.
 #include "ImportExportFixture.h"
+#include "platform/OutsideFile.h"
+#include "support/LargeFiles.h"
 #include "support/OpenWatchdog.h"
 #include "support/Recorded.h"
 
@@ -108,25 +110,33 @@ TEST_F(Dispatch, AnyOtherExtensionIsRefusedWithABoxAndNothingIsRead)
 }
 
 // A named pipe a co-user left under an import file's name is not waited for, and neither it nor a folder
-// is read: the box says what the name is.
-TEST_F(Dispatch, ANameThatIsNoFileIsNamedInABoxAndNothingIsRead)
+// is read; a file larger than any export (a sparse file of 1.5 GB, a link to a file of the system's that
+// gives bytes without end) is read no further than an export can be. The box says what the name is, or
+// the file's size and the limit, and nothing is imported.
+TEST_F(Dispatch, ANameThatIsNoFileOrLargerThanAnExportIsNamedInABoxAndNothingIsImported)
 {
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.exp")).constData(), 0666), 0);
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.sav")).constData(), 0666), 0);
     ASSERT_TRUE(QDir().mkpath(path("folder.exp")));
+    writeSparseFile(path("huge.exp"), HugeSparseSize);
+    writeSparseFile(path("huge.sav"), ImportFileLimit + 1);
+    linkEndlessFile(path("endless.exp"));
+    const QString tooLarge = "holds more than 16 MB (16777216 bytes), the most a file of methods and sequences can hold";
     const struct {
         const char* name;
-        const char* kind;
+        QString what;
     } cases[] = {
-        {"pipe.exp", "a named pipe (FIFO)"},
-        {"pipe.sav", "a named pipe (FIFO)"},
-        {"folder.exp", "a folder"},
+        {"pipe.exp", "is a named pipe (FIFO), not a file of methods and sequences."},
+        {"pipe.sav", "is a named pipe (FIFO), not a file of methods and sequences."},
+        {"folder.exp", "is a folder, not a file of methods and sequences."},
+        {"huge.exp", tooLarge + ": its size is 1610612736 bytes."},
+        {"huge.sav", tooLarge + ": its size is 16777217 bytes."},
+        {"endless.exp", tooLarge + ", though its size shows 0 bytes."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         env.messageBoxes.clear();
-        const QString told = "Nothing was imported:\n" + path(c.name) + "\nis " + c.kind
-                             + ", not a file of methods and sequences.";
+        const QString told = "Nothing was imported:\n" + path(c.name) + "\n" + c.what;
         env.messageBoxes.expect(told, MbAnswer::Ok);
         env.fileDialogs.nextResult(path(c.name));
         {

@@ -161,6 +161,7 @@ TEST_F(GoldenStore, AnExportThroughAnotherUsersLinkIsRefusedAndTheLinksTargetKep
     storeGoldenRecords();
     const QString note = writeFile("my notes.txt", "the operator's own notes");
     QDir().mkpath(path("shared"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("shared")).constData(), 0777), 0);
     ASSERT_TRUE(makeStrangersLink(note, path("shared/methods.exp")));
     env.messageBoxes.expect("The export file could not be written:\n" + path("shared/methods.exp"), MbAnswer::Ok);
     EXPECT_FALSE(io.ExportToFile(path("shared/methods.exp")));
@@ -168,8 +169,9 @@ TEST_F(GoldenStore, AnExportThroughAnotherUsersLinkIsRefusedAndTheLinksTargetKep
     EXPECT_EQ(env.messageBoxes.shown()[0].text,
               "The export file could not be written:\n" + path("shared/methods.exp") + "\n\n" +
                   QDir::cleanPath(path("shared/methods.exp")) +
-                  " is a symbolic link that belongs to another user (nobody), and a link of another user is never "
-                  "followed: it could lead the file onto any file of yours.");
+                  " is a symbolic link that belongs to another user (nobody), and every user can write to the folder " +
+                  QDir::cleanPath(path("shared")) + " that holds it (mode 0777), so the link is not followed: someone "
+                  "else could have made it lead the file onto any file of yours.");
     EXPECT_EQ(env.messageBoxes.shown()[0].caption, "Error");
     EXPECT_EQ(readFile(note), "the operator's own notes");
     EXPECT_TRUE(QFileInfo(path("shared/methods.exp")).isSymLink());

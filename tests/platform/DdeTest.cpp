@@ -5,6 +5,7 @@
 #include "platform/DdeError.h"
 #include "platform/DdeFrame.h"
 #include "platform/DdeSocket.h"
+#include "support/AccessAcl.h"
 #include "support/FolderFlushes.h"
 #include "support/ScopedEnvironment.h"
 #include "tools/DdeServerProcess.h"
@@ -246,8 +247,9 @@ TEST_F(DdeConversation, ConnectsCaseBlindAndAnswersTextWithItsTerminator)
     EXPECT_TRUE(events.empty()); // ending it ourselves is no disconnect news
 }
 
-// A socket folder that others can write (or that is another user's) may hold anyone's socket under the
-// service's name: no conversation is started through it, even with a server of our own user there.
+// A socket folder that others can write, by its mode or its ACL (or that is another user's), may hold
+// anyone's socket under the service's name: no conversation is started through it, even with a server of
+// our own user there.
 TEST_F(DdeConversation, NoConversationThroughAFolderOthersCanWrite)
 {
     ASSERT_TRUE(server.start({"--service", "HPCORE1", "--text", "RUN"}));
@@ -258,6 +260,13 @@ TEST_F(DdeConversation, NoConversationThroughAFolderOthersCanWrite)
     EXPECT_TRUE(DdeDirectory(folder).refusal().otherUsers);
     ASSERT_EQ(::chmod(folder.toLocal8Bit().constData(), 0700), 0);
     EXPECT_TRUE(client.connect("HPCORE1", "CPNOWAIT"));
+    // Another user let in by an ACL entry, whatever the mode says.
+    client.disconnect();
+    ASSERT_ACL_OR_SKIP(setAcl(folder, "user:nobody:rwx"));
+    EXPECT_FALSE(client.connect("HPCORE1", "CPNOWAIT"));
+    EXPECT_EQ(DdeDirectory(folder).refusal().reason,
+              "the user nobody can write to the folder " + folder + " (ACL entry user:nobody:rwx)");
+    EXPECT_EQ(server.count("connected"), 1);
 }
 
 TEST_F(DdeConversation, NoConversationWithoutAWillingServerOfOurUser)

@@ -4,17 +4,25 @@
 // temporary that a co-user swaps for a link while it is written never leads the file, its mode or its
 // rename onto the link's target.
 #include "platform/GuardedSaveFile.h"
+#include "support/AccessAcl.h"
 #include "support/FileModes.h"
+#include "support/FolderFlushes.h"
+#include "support/OpenWatchdog.h"
 #include "support/RecordingFileWriter.h"
 #include "support/StrangersLinks.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -155,6 +163,8 @@ TEST_F(GuardedSaveFileTest, TheOperatorsOwnLinksAreFollowed)
         {"a relative link with ..", path("real/up-and-over/new.exp"), path("folders/deep/new.exp")},
         {"a link to a file not made yet", path("dangling.exp"), path("nothing-yet.exp")},
         {"a relative path with ..", "../real/../as-name.exp", path("real/target.exp")},
+        {"a path through the folder above the root, which is the root", "/../.." + path("as-name.exp"),
+         path("real/target.exp")},
     };
     const QString before = QDir::currentPath();
     QDir::setCurrent(path("private"));
@@ -172,11 +182,12 @@ TEST_F(GuardedSaveFileTest, TheOperatorsOwnLinksAreFollowed)
     EXPECT_TRUE(isLink("dangling.exp"));
 }
 
-TEST_F(GuardedSaveFileTest, AnotherUsersLinkIsNeverFollowed)
+TEST_F(GuardedSaveFileTest, AnotherUsersLinkInAFolderOthersCanWriteIsNotFollowed)
 {
     SKIP_UNLESS_LINKS_CAN_BE_GIVEN_AWAY();
     const QString note = privateNote();
     QDir().mkpath(path("shared"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("shared")).constData(), 0777), 0);
     ASSERT_TRUE(makeStrangersLink(note, path("shared/methods.exp")));
     ASSERT_TRUE(makeStrangersLink(path("private"), path("shared/folder")));
     // The operator's own link to the stranger's link leads through it all the same.
@@ -199,9 +210,10 @@ TEST_F(GuardedSaveFileTest, AnotherUsersLinkIsNeverFollowed)
             EXPECT_FALSE(file.open());
             EXPECT_TRUE(file.linkRefused());
             EXPECT_EQ(file.errorString(),
-                      QDir::cleanPath(c.link) + " is a symbolic link that belongs to another user (nobody), and a link "
-                                               "of another user is never followed: it could lead the file onto any "
-                                               "file of yours");
+                      QDir::cleanPath(c.link) + " is a symbolic link that belongs to another user (nobody), and every "
+                                                "user can write to the folder " + QDir::cleanPath(path("shared"))
+                          + " that holds it (mode 0777), so the link is not followed: someone else could have made it "
+                            "lead the file onto any file of yours");
             EXPECT_EQ(file.handle(), -1);
         }
     }
@@ -216,6 +228,8 @@ TEST_F(GuardedSaveFileTest, WhatIsNotAFileIsRefused)
     QDir().mkpath(path("a folder.exp"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(path("pipe.exp")).constData(), 0600), 0);
     writeFile(path("file"), "x");
+    ASSERT_TRUE(makeOwnLink(path("loop.exp"), path("loop.exp")));
+    ASSERT_TRUE(makeOwnLink(path("a folder.exp") + "/", path("to a folder.exp")));
     struct Case {
         const char* what;
         QString given;
@@ -228,16 +242,23 @@ TEST_F(GuardedSaveFileTest, WhatIsNotAFileIsRefused)
         {"a missing folder", path("gone/out.exp"), "The folder " + QDir::cleanPath(path("gone")) + " does not exist"},
         {"a file as a folder", path("file/out.exp"), QDir::cleanPath(path("file")) + " is not a folder"},
         {"a pipe", path("pipe.exp"), QDir::cleanPath(path("pipe.exp")) + " is not a regular file"},
+        {"a name that ends at a folder", path("private/.."), path("private/..") + " is a folder"},
+        {"a link to itself", path("loop.exp"), path("loop.exp") + " leads through too many symbolic links"},
+        {"a link to a folder", path("to a folder.exp"), QDir::cleanPath(path("to a folder.exp")) + " leads to a folder"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         GuardedSaveFile file(c.given, GuardedSaveFile::Permissions::LikeReplaced);
-        EXPECT_FALSE(file.open());
+        {
+            OpenWatchdog watchdog; // a walk that went round the loop for ever
+            EXPECT_FALSE(file.open());
+        }
         EXPECT_FALSE(file.linkRefused());
         EXPECT_EQ(file.errorString(), c.reason);
     }
     EXPECT_TRUE(QFileInfo(path("a folder.exp")).isDir());
-    EXPECT_EQ(filesIn(""), QStringList({"file", "pipe.exp"}));
+    EXPECT_EQ(filesIn(""), QStringList({"file", "loop.exp", "pipe.exp"}));
+    EXPECT_TRUE(isLink("to a folder.exp"));
 }
 
 // A co-user of a folder that both may write can swap the temporary for a link to one of the operator's
@@ -297,10 +318,13 @@ TEST_F(GuardedSaveFileTest, TheFileIsOnTheDiskBeforeItsRenameAndTheFolderAfterIt
         QStringList placing; // the calls that put the new file in place
     };
     const Case cases[] = {
-        {"a file replaced", "old.exp", false, {"exchange old.exp.XXXXXX with old.exp"}},
-        {"a new file", "new.exp", false, {"exchange new.exp.XXXXXX with new.exp", "rename new.exp.XXXXXX to new.exp"}},
+        {"a file replaced", "old.exp", false, {"exchange old.exp.vexa-save-XXXXXX with old.exp"}},
+        {"a new file", "new.exp", false,
+         {"exchange new.exp.vexa-save-XXXXXX with new.exp", "rename new.exp.vexa-save-XXXXXX to new.exp"}},
+        // The old file keeps a second name until the new one is in place.
         {"a file system that cannot swap names", "old.exp", true,
-         {"exchange old.exp.XXXXXX with old.exp", "rename old.exp.XXXXXX to old.exp"}},
+         {"exchange old.exp.vexa-save-XXXXXX with old.exp", "link old.exp to old.exp.vexa-old-XXXXXX",
+          "rename old.exp.vexa-save-XXXXXX to old.exp"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -308,7 +332,7 @@ TEST_F(GuardedSaveFileTest, TheFileIsOnTheDiskBeforeItsRenameAndTheFolderAfterIt
         disk.noExchange = c.noExchange;
         GuardedSaveFile file(path(c.name), GuardedSaveFile::Permissions::LikeReplaced, &disk);
         ASSERT_TRUE(save(file, "new bytes")) << file.errorString().toStdString();
-        const QString temporary = QString(c.name) + ".XXXXXX";
+        const QString temporary = QString(c.name) + ".vexa-save-XXXXXX";
         EXPECT_EQ(disk.events, QStringList({"create " + temporary + " in " + folder,
                                             "write 9 to " + temporary + " at 0", "sync " + temporary})
                                    + c.placing + QStringList {"sync folder " + folder});
@@ -355,34 +379,59 @@ TEST_F(GuardedSaveFileTest, ATemporaryNameSomeoneTookFirstIsLeftToThem)
 
 // A co-user swaps the temporary for a file of their own in the moment between the check before the
 // rename and the rename: the check after it finds the name holding their file, and the old file is put
-// back under its name (their file stays theirs, under the temporary's name). Where the file system cannot
-// swap two names, their file is taken away from the target again, and the save fails all the same.
+// back under its name. Where two names are swapped in one step, their file stays theirs, under the
+// temporary's name; where the file system cannot swap names, the old file kept a second name (or was
+// moved aside, where it has no second names) and goes back over what they put there. Whatever the file
+// system, the old file is under its name afterwards, or the error says where it is.
 TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheTargetsPlace)
 {
+    const QString target = QDir::cleanPath(path("Vexa.zip"));
+    const QString swappedError = "The new file was replaced by someone else just before it was put in place of " + target;
     struct Case {
         const char* what;
         bool noExchange;
+        bool noLinks;
+        bool putBackFails;
         QString error;
-        QByteArray target; // what the target holds afterwards
+        QByteArray target;   // what the target holds afterwards
+        QByteArray swapped;  // what the temporary's name holds afterwards
+        QByteArray kept;     // what a file of the form Vexa.zip.vexa-old-XXXXXX holds afterwards
+        bool newFile = false; // no file stood at the target
     };
     const Case cases[] = {
-        {"names swapped in one step", false,
-         "The new file was replaced by someone else just before it was put in place of "
-             + QDir::cleanPath(path("Vexa.zip")) + ", which was left as it was",
-         "the earlier archive"},
-        {"a plain rename", true,
-         "The new file was replaced by someone else just before it was put in place of "
-             + QDir::cleanPath(path("Vexa.zip")),
-         "<missing>"},
+        {"names swapped in one step", false, false, false, swappedError + ", which was left as it was",
+         "the earlier archive", "the co-user's file", "<none>"},
+        {"names swapped in one step, and the swap back fails", false, false, true,
+         swappedError + ", and the file that stood there could not be put back; it is now " + target
+             + ".vexa-save-XXXXXX",
+         "the co-user's file", "the earlier archive", "<none>"},
+        {"a new file", false, false, false, swappedError, "<missing>", "<missing>", "<none>", true},
+        {"a plain rename, the old file under a second name", true, false, false,
+         swappedError + ", which was left as it was", "the earlier archive", "<missing>", "<none>"},
+        {"a plain rename, the old file moved aside", true, true, false, swappedError + ", which was left as it was",
+         "the earlier archive", "<missing>", "<none>"},
+        {"a plain rename, and the old file cannot go back", true, true, true,
+         swappedError + ", and the file that stood there could not be put back; it is now " + target
+             + ".vexa-old-XXXXXX: Input/output error",
+         "the co-user's file", "<missing>", "the earlier archive"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        writeFile(path("Vexa.zip"), "the earlier archive");
+        for (const QString& left : filesIn(""))
+            QFile::remove(path(left));
+        if (!c.newFile)
+            writeFile(path("Vexa.zip"), "the earlier archive");
         RecordingFileWriter disk;
         disk.noExchange = c.noExchange;
+        disk.noLinks = c.noLinks;
+        if (c.putBackFails && c.noExchange)
+            disk.failingRenames = {"rename Vexa.zip.vexa-old-XXXXXX to Vexa.zip"};
         QString swapped;
         disk.beforeRename = [&](int, const QByteArray& from, const QByteArray&) {
-            if (!swapped.isEmpty())
+            // The swap back is the second exchange.
+            if (c.putBackFails && !c.noExchange && !swapped.isEmpty())
+                disk.failingRenames = {"exchange Vexa.zip.vexa-save-XXXXXX with Vexa.zip"};
+            if (!swapped.isEmpty() || !from.contains(".vexa-save-"))
                 return;
             swapped = path(QFile::decodeName(from));
             ASSERT_TRUE(QFile::remove(swapped));
@@ -392,20 +441,66 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
         ASSERT_TRUE(file.open());
         file.write("the new archive");
         EXPECT_FALSE(file.commit());
-        EXPECT_EQ(file.errorString(), c.error);
+        static const QRegularExpression ownName("\\.vexa-(save|old)-[A-Za-z0-9]{6}");
+        EXPECT_EQ(QString(file.errorString()).replace(ownName, ".vexa-\\1-XXXXXX"), c.error);
         EXPECT_EQ(readFile(path("Vexa.zip")), c.target);
         EXPECT_FALSE(isLink("Vexa.zip"));
-        EXPECT_EQ(readFile(swapped), c.noExchange ? QByteArray("<missing>") : QByteArray("the co-user's file"));
-        QFile::remove(swapped);
+        EXPECT_EQ(readFile(swapped), c.swapped);
+        const QStringList kept = filesIn("").filter(".vexa-old-");
+        EXPECT_EQ(kept.isEmpty() ? QByteArray("<none>") : readFile(path(kept.value(0))), c.kept);
+        if (!kept.isEmpty()) {
+            EXPECT_TRUE(file.errorString().contains(QDir::cleanPath(path(kept[0]))));
+        }
     }
 }
 
-// The temporary's name is the target's, a dot and six letters, shortened to fit a file name: a target
-// name of 248 bytes is the longest kept whole; 249 and the longest name of all, 255 bytes, are
+// Where the file system cannot swap two names, a save that goes through leaves the new file under the
+// name and nothing beside it, whether the old file kept a second name or was moved aside; and a rename
+// that fails puts the old file back under its name.
+TEST_F(GuardedSaveFileTest, WithoutASwapOfNamesTheOldFileStaysUntilTheNewOneIsInPlace)
+{
+    struct Case {
+        const char* what;
+        bool noLinks;
+        bool renameFails;
+        QStringList placing;
+        QByteArray target;
+    };
+    const Case cases[] = {
+        {"a second name", false, false,
+         {"link old.exp to old.exp.vexa-old-XXXXXX", "rename old.exp.vexa-save-XXXXXX to old.exp"}, "new bytes"},
+        {"moved aside", true, false,
+         {"link old.exp to old.exp.vexa-old-XXXXXX", "rename old.exp to old.exp.vexa-old-XXXXXX",
+          "rename old.exp.vexa-save-XXXXXX to old.exp"},
+         "new bytes"},
+        {"moved aside, and the new file cannot take its place", true, true,
+         {"link old.exp to old.exp.vexa-old-XXXXXX", "rename old.exp to old.exp.vexa-old-XXXXXX",
+          "rename old.exp.vexa-save-XXXXXX to old.exp", "rename old.exp.vexa-old-XXXXXX to old.exp"},
+         "the old file"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        writeFile(path("old.exp"), "the old file");
+        RecordingFileWriter disk;
+        disk.noExchange = true;
+        disk.noLinks = c.noLinks;
+        if (c.renameFails)
+            disk.failingRenames = {"rename old.exp.vexa-save-XXXXXX to old.exp"};
+        GuardedSaveFile file(path("old.exp"), GuardedSaveFile::Permissions::LikeReplaced, &disk);
+        EXPECT_EQ(save(file, "new bytes"), !c.renameFails) << file.errorString().toStdString();
+        EXPECT_EQ(disk.eventsFrom("link"), c.placing + (c.renameFails ? QStringList() : QStringList {"sync folder "
+                                                                           + QDir(tmp.path()).canonicalPath()}));
+        EXPECT_EQ(readFile(path("old.exp")), c.target);
+        EXPECT_EQ(filesIn(""), QStringList({"old.exp"}));
+    }
+}
+
+// The temporary's name is the target's, the marker and six letters, shortened to fit a file name: a
+// target name of 238 bytes is the longest kept whole; 239 and the longest name of all, 255 bytes, are
 // shortened; a name of 256 bytes is one the file system refuses.
 TEST_F(GuardedSaveFileTest, TheLongestFileNameIsSavedAndOneByteMoreRefused)
 {
-    for (const int length : {248, 249, 255}) {
+    for (const int length : {238, 239, 255}) {
         SCOPED_TRACE(length);
         const QByteArray name = QByteArray(length - 4, 'n') + ".exp";
         RecordingFileWriter disk;
@@ -413,8 +508,8 @@ TEST_F(GuardedSaveFileTest, TheLongestFileNameIsSavedAndOneByteMoreRefused)
         ASSERT_TRUE(save(file, "bytes")) << file.errorString().toStdString();
         EXPECT_EQ(readFile(path(QFile::decodeName(name))), "bytes");
         ASSERT_EQ(disk.created.size(), 1);
-        EXPECT_EQ(disk.created[0].size(), 255);
-        EXPECT_EQ(disk.created[0].left(248), name.left(248));
+        EXPECT_EQ(disk.created[0].size(), qMin(255, length + 17));
+        EXPECT_EQ(disk.created[0].left(238), name.left(238));
         EXPECT_TRUE(GuardedSaveFile::isTemporaryOf(disk.created[0], name));
     }
     const QString tooLong = path(QString(252, QChar('n')) + ".exp");
@@ -423,6 +518,8 @@ TEST_F(GuardedSaveFileTest, TheLongestFileNameIsSavedAndOneByteMoreRefused)
     EXPECT_EQ(file.errorString(), QDir::cleanPath(tooLong) + " cannot be reached: File name too long");
 }
 
+// Only the names the save makes, and the hidden ones earlier versions made, are its temporaries: the
+// operator's own copies beside a file, of any name, are not.
 TEST(GuardedSaveFileTemporaries, ANameIsKnownAsATemporaryOfItsTargetOnlyInTheFormTheSaveMakes)
 {
     const QByteArray longName = QByteArray(251, 'n') + ".exp";
@@ -431,15 +528,24 @@ TEST(GuardedSaveFileTemporaries, ANameIsKnownAsATemporaryOfItsTargetOnlyInTheFor
         QByteArray target;
         bool temporary;
     } cases[] = {
-        {"out.exp.a1B2c3", "out.exp", true},
-        {"out.exp.a1B2c", "out.exp", false},   // five letters
-        {"out.exp.a1B2c3d", "out.exp", false}, // seven
-        {"out.exp-a1B2c3", "out.exp", false},  // no dot before them
-        {"out.exp.a1B2c_", "out.exp", false},  // not a letter or digit
-        {"xout.exp.a1B2c3", "out.exp", false}, // another name
+        {"out.exp.vexa-save-a1B2c3", "out.exp", true},
+        {".out.exp.a1B2c3", "out.exp", true},              // earlier versions' hidden form
+        {"out.exp.backup", "out.exp", false},              // the operator's copies
+        {"out.exp.before", "out.exp", false},
+        {"out.exp.orig01", "out.exp", false},
+        {"out.exp.vexa-old-a1B2c3", "out.exp", false},     // the old file kept while a plain rename runs
+        {"out.exp.vexa-save-a1B2c", "out.exp", false},     // five letters
+        {"out.exp.vexa-save-a1B2c3d", "out.exp", false},   // seven
+        {"out.exp.vexa-save-a1B2c_", "out.exp", false},    // not a letter or digit
+        {"out.exp.vexa-savea1B2c3", "out.exp", false},     // not the marker
+        {"xout.exp.vexa-save-a1B2c3", "out.exp", false},   // another name
+        {".out.exp.a1B2c", "out.exp", false},
+        {".out.exp-a1B2c3", "out.exp", false},
         {"out.exp", "out.exp", false},
-        {longName.left(248) + ".a1B2c3", longName, true},
-        {longName.left(249) + ".a1B2c3", longName, false},
+        {longName.left(238) + ".vexa-save-a1B2c3", longName, true},
+        {longName.left(239) + ".vexa-save-a1B2c3", longName, false},
+        {"." + longName.left(248) + ".a1B2c3", longName, true},
+        {"." + longName.left(249) + ".a1B2c3", longName, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GuardedSaveFile::isTemporaryOf(c.entry, c.target), c.temporary) << c.entry.toStdString();
@@ -454,8 +560,10 @@ TEST_F(GuardedSaveFileTest, AFolderIsReachedThroughTheOperatorsOwnLinksAndMadeWh
     QDir().mkpath(path("real/folder"));
     ASSERT_TRUE(makeOwnLink(path("real"), path("mine")));
     writeFile(path("plain"), "x");
+    QDir().mkpath(path("open"));
+    ::chmod(QFile::encodeName(path("open")).constData(), 0777);
     if (canGiveLinksAway()) {
-        ASSERT_TRUE(makeStrangersLink(path("real"), path("theirs")));
+        ASSERT_TRUE(makeStrangersLink(path("real"), path("open/theirs")));
     }
 
     auto reach = [&](const QString& folder, GuardedSaveFile::MissingFolders missing, FileWriter* writer = nullptr) {
@@ -473,6 +581,33 @@ TEST_F(GuardedSaveFileTest, AFolderIsReachedThroughTheOperatorsOwnLinksAndMadeWh
 
     const GuardedSaveFile::Folder notAFolder = reach(path("plain/below"), GuardedSaveFile::MissingFolders::Made);
     EXPECT_EQ(notAFolder.error, root + "/plain is not a folder");
+    EXPECT_EQ(reach(QString(), GuardedSaveFile::MissingFolders::Made).error, "No folder was given");
+
+    // A folder that is gone again each time it is made (another process removes it at once) is made
+    // a bounded number of times, not for ever.
+    class Vanishing final : public FileWriter {
+    public:
+        qint64 write(QFileDevice& file, QByteArrayView bytes, QString& reason) override
+        {
+            return system.write(file, bytes, reason);
+        }
+        int makeFolder(int, const QByteArray&, mode_t) override
+        {
+            if (++makes > 1000) {
+                errno = EIO;
+                return -1;
+            }
+            return 0;
+        }
+        int makes = 0;
+
+    private:
+        SystemFileWriter system;
+    };
+    Vanishing vanishing;
+    EXPECT_EQ(reach(path("vanishing"), GuardedSaveFile::MissingFolders::Made, &vanishing).error,
+              "The folder " + root + "/vanishing does not exist");
+    EXPECT_EQ(vanishing.makes, 40);
 
     ScopedUmask desktopDefaults;
     RecordingFileWriter disk;
@@ -486,10 +621,13 @@ TEST_F(GuardedSaveFileTest, AFolderIsReachedThroughTheOperatorsOwnLinksAndMadeWh
 
     if (canGiveLinksAway()) {
         for (const auto missingFolders : {GuardedSaveFile::MissingFolders::Refused, GuardedSaveFile::MissingFolders::Made}) {
-            const GuardedSaveFile::Folder refused = reach(path("theirs/made-there"), missingFolders);
+            const GuardedSaveFile::Folder refused = reach(path("open/theirs/made-there"), missingFolders);
             EXPECT_FALSE(refused.reached());
             EXPECT_TRUE(refused.linkRefused);
-            EXPECT_EQ(refused.error, GuardedSaveFile::refusedLinkText(root + "/theirs", StrangerUid));
+            EXPECT_EQ(refused.error, root + "/open/theirs is a symbolic link that belongs to another user (nobody), and "
+                                            "every user can write to the folder " + root + "/open that holds it (mode "
+                                            "0777), so the link is not followed: someone else could have made it lead "
+                                            "the file onto any file of yours");
         }
         EXPECT_FALSE(QFileInfo::exists(path("real/made-there")));
     }
@@ -511,6 +649,113 @@ TEST_F(GuardedSaveFileTest, AFileSavedIntoAFolderAlreadyReachedStaysInThatFolder
     EXPECT_EQ(readFile(path("shared/moved/Vexa_20260615.html")), "whole entries");
     EXPECT_EQ(fileMode(path("shared/moved/Vexa_20260615.html")), 0600);
     EXPECT_EQ(filesIn("shared/journal"), QStringList());
+    // Opened again, it is the same name in the same folder.
+    ASSERT_TRUE(save(file, "more entries")) << file.errorString().toStdString();
+    EXPECT_EQ(readFile(path("shared/moved/Vexa_20260615.html")), "more entries");
+
+    // A link or a pipe under the name is not replaced.
+    ASSERT_TRUE(makeOwnLink(path("shared/moved/Vexa_20260615.html"), path("shared/moved/link.html")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path("shared/moved/pipe.html")).constData(), 0600), 0);
+    for (const char* name : {"link.html", "pipe.html"}) {
+        SCOPED_TRACE(name);
+        GuardedSaveFile refused(folder, name, GuardedSaveFile::Permissions::Private);
+        EXPECT_FALSE(refused.open());
+        // Named by the folder's path as it was reached.
+        EXPECT_EQ(refused.errorString(), folder.path + "/" + name + " is not a regular file");
+    }
+    EXPECT_TRUE(isLink("shared/moved/link.html"));
+}
+
+// The calls that fail on their own: a write or a commit of a file that was never opened, a new file that
+// cannot be made, and a folder that does not take the new name on the disk after the rename (the file is
+// in place then, and the save says so).
+TEST_F(GuardedSaveFileTest, EachStepThatFailsSaysWhy)
+{
+    const QString folder = QDir(tmp.path()).canonicalPath();
+    GuardedSaveFile unopened(path("out.exp"), GuardedSaveFile::Permissions::LikeReplaced);
+    EXPECT_EQ(unopened.write("x"), -1);
+    EXPECT_EQ(unopened.errorString(), "The file is not open");
+    EXPECT_FALSE(unopened.commit());
+    EXPECT_EQ(unopened.errorString(), "The file is not open");
+
+    struct Case {
+        const char* what;
+        int createError;
+        QString error;
+    };
+    const Case cases[] = {
+        {"the disk fails", EIO, "No new file can be made in " + folder + ": Input/output error"},
+        {"every name is taken", EEXIST, "No new file can be made in " + folder + ": every name tried was taken"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RecordingFileWriter disk;
+        disk.createError = c.createError;
+        GuardedSaveFile file(path("out.exp"), GuardedSaveFile::Permissions::LikeReplaced, &disk);
+        EXPECT_FALSE(file.open());
+        EXPECT_EQ(file.errorString(), c.error);
+        EXPECT_EQ(disk.created.size(), c.createError == EEXIST ? 100 : 1);
+    }
+
+    writeFile(path("old.exp"), "the old file");
+    FolderFlushes unflushed;
+    unflushed.failing = folder;
+    GuardedSaveFile file(path("old.exp"), GuardedSaveFile::Permissions::LikeReplaced, &unflushed);
+    EXPECT_FALSE(save(file, "the new file"));
+    EXPECT_EQ(file.errorString(), "The file was put in place of " + folder
+                                      + "/old.exp, but its folder could not be written to the disk: Input/output error");
+    EXPECT_EQ(readFile(path("old.exp")), "the new file");
+
+    // A rename the file system refuses for another reason than a missing swap of names: nothing else is
+    // tried, and the old file stays.
+    RecordingFileWriter refusing;
+    refusing.failingRenames = {"exchange old.exp.vexa-save-XXXXXX with old.exp"};
+    GuardedSaveFile again(path("old.exp"), GuardedSaveFile::Permissions::LikeReplaced, &refusing);
+    EXPECT_FALSE(save(again, "lost"));
+    EXPECT_EQ(again.errorString(), "The file could not be put in place of " + folder + "/old.exp: Input/output error");
+    EXPECT_EQ(refusing.eventsFrom("exchange"), QStringList({"exchange old.exp.vexa-save-XXXXXX with old.exp"}));
+    EXPECT_EQ(readFile(path("old.exp")), "the new file");
+    EXPECT_EQ(filesIn(""), QStringList({"old.exp"}));
+}
+
+// A folder the operator may write but not read (a drop folder, mode 1733) cannot be opened to be flushed:
+// a file saved in it, and a folder made in it, go on all the same, and the folders made below it are
+// flushed as usual. The operator is played by another user, as root reads every folder.
+TEST_F(GuardedSaveFileTest, InAFolderThatCanBeWrittenButNotReadTheSaveAndTheMakeGoOn)
+{
+    SKIP_UNLESS_LINKS_CAN_BE_GIVEN_AWAY(); // only root can act as another user
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    QDir().mkpath(path("drop"));
+    ASSERT_EQ(::chmod(QFile::encodeName(path("drop")).constData(), 01733), 0);
+    int reasons[2];
+    ASSERT_EQ(::pipe(reasons), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(reasons[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(StrangerUid) != 0 || ::setuid(StrangerUid) != 0)
+            ::_exit(3);
+        QByteArray told;
+        GuardedSaveFile file(path("drop/report.exp"), GuardedSaveFile::Permissions::LikeReplaced);
+        if (!save(file, "the report"))
+            told += "save: " + file.errorString().toUtf8() + "\n";
+        const GuardedSaveFile::Folder made =
+            GuardedSaveFile::reachFolder(path("drop/new/deeper"), GuardedSaveFile::MissingFolders::Made);
+        if (!made.reached())
+            told += "make: " + made.error.toUtf8() + "\n";
+        const ssize_t written = ::write(reasons[1], told.constData(), size_t(told.size()));
+        ::_exit(told.isEmpty() || written < 0 ? 0 : 1);
+    }
+    ::close(reasons[1]);
+    QByteArray told(4096, '\0');
+    const ssize_t length = ::read(reasons[0], told.data(), size_t(told.size()));
+    ::close(reasons[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << told.left(qMax<ssize_t>(0, length)).toStdString();
+    EXPECT_EQ(readFile(path("drop/report.exp")), "the report");
+    EXPECT_TRUE(QFileInfo(path("drop/new/deeper")).isDir());
 }
 
 TEST(GuardedSaveFileRule, AnOwnLinkAndTheSystemsAreFollowedAnotherUsersNot)
@@ -520,9 +765,68 @@ TEST(GuardedSaveFileRule, AnOwnLinkAndTheSystemsAreFollowedAnotherUsersNot)
     EXPECT_TRUE(GuardedSaveFile::followsLinkOf(0, 0));
     EXPECT_FALSE(GuardedSaveFile::followsLinkOf(1001, 1000));
     EXPECT_FALSE(GuardedSaveFile::followsLinkOf(1000, 0));
-    EXPECT_EQ(GuardedSaveFile::refusedLinkText("/lab/x.exp", 4242424),
-              "/lab/x.exp is a symbolic link that belongs to another user (user id 4242424), and a link of another "
-              "user is never followed: it could lead the file onto any file of yours");
+}
+
+// Another user's link is followed only where nobody but its owner, root and the operator can write the
+// folder that holds it: the folder's owner, its mode, its group and its ACL are each looked at, and
+// each is seen both ways.
+TEST_F(GuardedSaveFileTest, AnotherUsersLinkIsFollowedOnlyWhereNobodyElseCanWriteItsFolder)
+{
+    SKIP_UNLESS_LINKS_CAN_BE_GIVEN_AWAY();
+    constexpr uid_t third = 65533; // a user the system does not know
+    QDir().mkpath(path("target"));
+    struct Case {
+        const char* what;
+        uid_t owner;
+        gid_t group;
+        mode_t mode;
+        QString acl;
+        QString others; // what the refusal says of the folder (%1), "" when the link is followed
+    };
+    const Case cases[] = {
+        {"the link's owner's folder", StrangerUid, StrangerUid, 0755, "", ""},
+        {"a third user's folder", third, third, 0755, "", "the folder %1 that holds it belongs to another user (user id 65533)"},
+        {"root's folder", 0, 0, 0755, "", ""},
+        {"every user may write", StrangerUid, StrangerUid, 0777, "",
+         "every user can write to the folder %1 that holds it (mode 0777)"},
+        {"every user may write, with the sticky bit", 0, 0, 01777, "",
+         "every user can write to the folder %1 that holds it (mode 1777)"},
+        {"a shared group may write", StrangerUid, StrangerUid, 0775, "",
+         "the other members of the group nogroup can write to the folder %1 that holds it (mode 0775)"},
+        {"root's own group may write", StrangerUid, 0, 0775, "", ""},
+        {"an ACL lets a third user write", StrangerUid, StrangerUid, 0755, "user:65533:rwx",
+         "the user 65533 can write to the folder %1 that holds it (ACL entry user:65533:rwx)"},
+        {"an ACL lets the link's owner write", 0, 0, 0755, "user:nobody:rwx", ""},
+        {"an ACL's mask keeps a third user out", StrangerUid, StrangerUid, 0755, "user:65533:rwx,mask::r-x", ""},
+        {"an ACL lets a shared group write", 0, 0, 0755, "group:nogroup:rwx",
+         "the members of the group nogroup can write to the folder %1 that holds it (ACL entry group:nogroup:rwx)"},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QString folder = QDir::cleanPath(path(QString("lab%1").arg(++n)));
+        QDir().mkpath(folder);
+        const QByteArray name = QFile::encodeName(folder);
+        ASSERT_TRUE(makeStrangersLink(path("target"), folder + "/link"));
+        ASSERT_EQ(::chown(name.constData(), c.owner, c.group), 0);
+        ASSERT_EQ(::chmod(name.constData(), c.mode), 0);
+        if (!c.acl.isEmpty())
+            ASSERT_ACL_OR_SKIP(setAcl(folder, c.acl));
+        const QString refusal = c.others.isEmpty()
+                                    ? QString()
+                                    : folder + "/link is a symbolic link that belongs to another user (nobody), and "
+                                          + c.others.arg(folder)
+                                          + ", so the link is not followed: someone else could have made it lead the "
+                                            "file onto any file of yours";
+        const GuardedSaveFile::Folder reached =
+            GuardedSaveFile::reachFolder(folder + "/link", GuardedSaveFile::MissingFolders::Refused);
+        EXPECT_EQ(reached.error, refusal);
+        EXPECT_EQ(reached.linkRefused, !refusal.isEmpty());
+        GuardedSaveFile file(folder + "/link/out.exp", GuardedSaveFile::Permissions::LikeReplaced);
+        EXPECT_EQ(save(file, c.what), refusal.isEmpty()) << file.errorString().toStdString();
+        EXPECT_EQ(readFile(path("target/out.exp")), refusal.isEmpty() ? QByteArray(c.what) : QByteArray("<missing>"));
+        QFile::remove(path("target/out.exp"));
+    }
 }
 
 }

@@ -1,6 +1,9 @@
 // The INI reader: Windows lookup rules on files written by hand.
 #include "platform/IniFile.h"
+#include "platform/OutsideFile.h"
+#include "support/LargeFiles.h"
 #include "support/OpenWatchdog.h"
+#include "support/TestFiles.h"
 
 #include <gtest/gtest.h>
 
@@ -101,24 +104,37 @@ TEST(IniFile, ReadsFilesInTheirEncodingAndGivesTheDefaultForAMissingFile)
     EXPECT_EQ(IniFile::readString(dir.path(), "PCS,1", "_DDEOnLine", "", 600), ""); // a folder, not a file
 }
 
-TEST(IniFile, ANameThatIsNoFileGivesTheDefaultAndSaysWhatItIs)
+// A name that is no file, or a file larger than an ini file can be, gives the default and says why it
+// was not read; the largest ini file that is read still gives its value.
+TEST(IniFile, ANameThatIsNoFileOrTooLargeGivesTheDefaultAndSaysWhy)
 {
     QTemporaryDir dir;
     const QString pipe = dir.filePath("win.ini");
     ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0666), 0);
+    writeSparseFile(dir.filePath("huge.ini"), HugeSparseSize);
+    QByteArray last = "[PCS,1]\n_DDEOnLine=LAST\n";
+    last += QByteArray(IniFileLimit - last.size(), ' ');
+    writeFile(dir.filePath("last.ini"), last);
+    writeFile(dir.filePath("over.ini"), last + " ");
     const struct {
         QString path;
-        const char* kind;
+        const char* value;
+        const char* why;
     } cases[] = {
-        {pipe, "a named pipe (FIFO)"},
-        {dir.path(), "a folder"},
-        {dir.filePath("absent.ini"), ""},
+        {pipe, "dflt", "is a named pipe (FIFO), not a regular file"},
+        {dir.path(), "dflt", "is a folder, not a regular file"},
+        {dir.filePath("absent.ini"), "dflt", ""},
+        {dir.filePath("huge.ini"), "dflt",
+         "holds more than 1 MB (1048576 bytes), the most an ini file can hold: its size is 1610612736 bytes"},
+        {dir.filePath("over.ini"), "dflt",
+         "holds more than 1 MB (1048576 bytes), the most an ini file can hold: its size is 1048577 bytes"},
+        {dir.filePath("last.ini"), "LAST", ""},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
-        QString notAFile = "unset";
+        QString why = "unset";
         OpenWatchdog watchdog;
-        EXPECT_EQ(IniFile::readString(c.path, "PCS,1", "_DDEOnLine", "dflt", 600, &notAFile), "dflt");
-        EXPECT_EQ(notAFile, c.kind);
+        EXPECT_EQ(IniFile::readString(c.path, "PCS,1", "_DDEOnLine", "dflt", 600, &why), c.value);
+        EXPECT_EQ(why, c.why);
     }
 }

@@ -1,12 +1,14 @@
 // Outside files against real names in a temporary folder: only a regular file (also behind the
-// operator's link) is opened, anything else is named for what it is, and nothing waits, also not a
-// named pipe that no one writes to.
+// operator's link) is opened, anything else is named for what it is, nothing waits, also not a named
+// pipe that no one writes to, and no more is read than a file of its kind can hold.
 #include "platform/OutsideFile.h"
+#include "support/LargeFiles.h"
 #include "support/OpenWatchdog.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -87,6 +89,67 @@ TEST(OutsideFile, APipePutUnderTheNameAfterTheLookIsNotWaitedForNorRead)
     EXPECT_EQ(opening.result, OutsideFileOpening::NotAFile) << opening.reason.toStdString();
     EXPECT_EQ(opening.kind, "a named pipe (FIFO)");
     EXPECT_FALSE(opened.isOpen());
+}
+
+// An outside file is read up to the limit of its kind, counting the bytes it gives, not the size it
+// shows: a file of the limit is read whole, one byte more refuses it; so does a sparse file of gigabytes,
+// and a file of the system's that shows no size and gives bytes without end. Read through without its
+// bytes kept (as Ctrl+O does), a file is judged alike.
+TEST(OutsideFile, NoMoreIsReadThanAFileOfItsKindCanHoldCountingTheBytesItGives)
+{
+    QTemporaryDir dir;
+    const QString small = dir.filePath("small.ini");
+    writeFile(small, "[PCS,1]\n");
+    struct Case {
+        const char* what;
+        QString path;
+        qint64 size; // to make it sparse, or -1 when it is made otherwise
+        qint64 limit;
+        OutsideFileOpening::Result result;
+        const char* told; // tooLargeText's, for a file too large
+    };
+    const Case cases[] = {
+        {"an import file of the limit", dir.filePath("last.exp"), ImportFileLimit, ImportFileLimit,
+         OutsideFileOpening::Opened, ""},
+        {"an import file one byte more", dir.filePath("over.exp"), ImportFileLimit + 1, ImportFileLimit,
+         OutsideFileOpening::TooLarge,
+         "holds more than 16 MB (16777216 bytes), the most a file can hold: its size is 16777217 bytes"},
+        {"an ini file of the limit", dir.filePath("last.ini"), IniFileLimit, IniFileLimit, OutsideFileOpening::Opened,
+         ""},
+        {"an ini file one byte more", dir.filePath("over.ini"), IniFileLimit + 1, IniFileLimit,
+         OutsideFileOpening::TooLarge,
+         "holds more than 1 MB (1048576 bytes), the most a file can hold: its size is 1048577 bytes"},
+        {"a sparse file of 1.5 GB", dir.filePath("huge.ini"), HugeSparseSize, IniFileLimit,
+         OutsideFileOpening::TooLarge,
+         "holds more than 1 MB (1048576 bytes), the most a file can hold: its size is 1610612736 bytes"},
+        {"an endless file", dir.filePath("endless.exp"), -1, ImportFileLimit, OutsideFileOpening::TooLarge,
+         "holds more than 16 MB (16777216 bytes), the most a file can hold, though its size shows 0 bytes"},
+        {"a small file within a small limit", small, -1, 8, OutsideFileOpening::Opened, ""},
+        {"a small file one byte beyond a small limit", small, -1, 7, OutsideFileOpening::TooLarge,
+         "holds more than 7 bytes, the most a file can hold: its size is 8 bytes"},
+    };
+    linkEndlessFile(dir.filePath("endless.exp"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.size >= 0)
+            writeSparseFile(c.path, c.size);
+        for (const bool kept : {true, false}) {
+            QByteArray bytes = "stale";
+            const OutsideFileOpening opening = readOutsideFile(c.path, c.limit, kept ? &bytes : nullptr);
+            EXPECT_EQ(opening.result, c.result) << opening.reason.toStdString();
+            if (c.result == OutsideFileOpening::TooLarge) {
+                EXPECT_EQ(opening.tooLargeText("a file"), c.told);
+            }
+            if (kept) {
+                EXPECT_EQ(bytes.size(), c.result == OutsideFileOpening::Opened ? QFileInfo(c.path).size() : 0);
+            }
+        }
+        if (c.size >= 0)
+            QFile::remove(c.path);
+    }
+    QByteArray bytes;
+    EXPECT_EQ(readOutsideFile(small, 8, &bytes).result, OutsideFileOpening::Opened);
+    EXPECT_EQ(bytes, "[PCS,1]\n");
 }
 
 }

@@ -2,7 +2,10 @@
 // above them from the top down, and a folder is taken for the user's data only when it is the user's own
 // and nobody else can write it. Folders and links of another user need root to be made; without it
 // those cases are skipped.
+#include "platform/FileWriter.h"
+#include "platform/OtherWriters.h"
 #include "platform/PrivateFiles.h"
+#include "support/AccessAcl.h"
 #include "support/FileModes.h"
 #include "support/FolderFlushes.h"
 #include "support/StrangersLinks.h"
@@ -15,8 +18,7 @@
 
 #include <utility>
 
-#include <grp.h>
-#include <pwd.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -56,6 +58,8 @@ TEST_F(PrivateFilesTest, EveryFolderMadeIsFlushedIntoTheFolderAboveItFromTheTopD
     disk.flushed.clear();
     ASSERT_TRUE(makePrivateFolder(path("data/KelstromLabs"), &disk));
     EXPECT_TRUE(disk.flushed.isEmpty());
+    // No name is no folder: the current folder is not taken for it.
+    EXPECT_FALSE(makePrivateFolder(QString(), &disk));
 
     // A flush that fails is no folder made safely: the rest of the chain is not made.
     disk.failing = path("other");
@@ -121,11 +125,51 @@ TEST_F(PrivateFilesTest, AFolderOrALinkOfAnotherUserIsRefusedWithItsOwner)
     ASSERT_TRUE(giveAway(shared));
     EXPECT_EQ(privateFolderRefusal(shared).reason,
               "the folder " + shared + " belongs to another user (nobody), and every user can write to it (mode 0777)");
-    ASSERT_TRUE(makeStrangersLink(folder("mine", 0700), path("strangers link")));
-    EXPECT_EQ(privateFolderRefusal(path("strangers link")).reason,
-              path("strangers link") + " is a symbolic link that belongs to another user (nobody), and a link of "
-                                       "another user is never followed: it could lead the file onto any file of yours");
-    EXPECT_TRUE(privateFolderRefusal(path("strangers link")).otherUsers);
+    // Another user's link in a folder others can write too is not followed; in a folder that only its
+    // owner can write (a lab share that the lab manager's account links) it leads to its folder, which
+    // must pass like any other.
+    const QString open = folder("open", 0777);
+    ASSERT_TRUE(makeStrangersLink(folder("mine", 0700), open + "/strangers link"));
+    EXPECT_EQ(privateFolderRefusal(open + "/strangers link").reason,
+              open + "/strangers link is a symbolic link that belongs to another user (nobody), and every user can "
+                     "write to the folder " + open + " that holds it (mode 0777), so the link is not followed: someone "
+                     "else could have made it lead the file onto any file of yours");
+    EXPECT_TRUE(privateFolderRefusal(open + "/strangers link").otherUsers);
+    const QString managed = folder("managed", 0755);
+    ASSERT_TRUE(makeStrangersLink(path("mine"), managed + "/share"));
+    ASSERT_TRUE(giveAway(managed));
+    EXPECT_FALSE(privateFolderRefusal(managed + "/share").refused()) << privateFolderRefusal(managed + "/share").reason.toStdString();
+    ASSERT_TRUE(makeStrangersLink(shared, managed + "/loose share"));
+    EXPECT_EQ(privateFolderRefusal(managed + "/loose share").reason,
+              "the folder " + managed + "/loose share belongs to another user (nobody), and every user can write to it "
+                                        "(mode 0777)");
+}
+
+// The group rule, decided from the user's and the group's entries alone: a group is the user's own only
+// when it is the user's own group by the user's entry, is named after the user (as a system that gives
+// each user a group of their own names it) and lists nobody else. Each condition on its own, both ways.
+TEST(PrivateFolderGroupRule, AGroupIsTheUsersOwnOnlyByTheirEntryItsNameAndNoOtherMember)
+{
+    const UserEntry ana {true, "ana", 1001};
+    const struct {
+        const char* what;
+        UserEntry user;
+        gid_t gid;
+        GroupEntry group;
+        bool own;
+    } cases[] = {
+        {"the user's own group, no member listed", ana, 1001, {true, "ana", {}}, true},
+        {"the user's own group, listing the user", ana, 1001, {true, "ana", {"ana"}}, true},
+        {"the user's own group, listing another member too", ana, 1001, {true, "ana", {"ana", "ben"}}, false},
+        {"the user's own group, listing another member only", ana, 1001, {true, "ana", {"ben"}}, false},
+        {"a group of the user's name and no members that is not the user's own", ana, 1002, {true, "ana", {}}, false},
+        {"the user's own group by the entry, of another name (everyone's \"users\")", ana, 1001, {true, "users", {}},
+         false},
+        {"a group the system does not know", ana, 1001, {false, "", {}}, false},
+        {"a user the system does not know", UserEntry {}, 1001, {true, "ana", {}}, false},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(isOwnGroupOf(c.user, c.gid, c.group), c.own) << c.what;
 }
 
 TEST_F(PrivateFilesTest, GroupWriteIsAllowedOnlyForTheUsersOwnGroup)
@@ -137,22 +181,113 @@ TEST_F(PrivateFilesTest, GroupWriteIsAllowedOnlyForTheUsersOwnGroup)
               "the other members of the group nogroup can write to the folder " + shared + " (mode 0770)");
     EXPECT_TRUE(privateFolderRefusal(shared).otherUsers);
 
-    // The user's own group, when no other user has it or belongs to it.
-    const passwd* me = ::getpwuid(geteuid());
-    ASSERT_NE(me, nullptr);
-    const gid_t ownGroup = me->pw_gid;
-    const uid_t ownUid = me->pw_uid;
-    const group* own = ::getgrgid(ownGroup);
-    bool alone = own && !own->gr_mem[0];
-    ::setpwent();
-    while (const passwd* other = ::getpwent())
-        alone = alone && !(other->pw_gid == ownGroup && other->pw_uid != ownUid);
-    ::endpwent();
-    if (!alone)
-        GTEST_SKIP() << "the user's group has other members here";
+    // The user's own group, when nobody else belongs to it.
+    const UserEntry me = userEntryOf(geteuid());
+    if (!isOwnGroupOf(me, me.group, groupEntryOf(me.group)))
+        GTEST_SKIP() << "the user's group is no group of their own here";
     const QString mine = folder("own group", 0770);
-    ASSERT_EQ(::chown(QFile::encodeName(mine).constData(), geteuid(), ownGroup), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(mine).constData(), geteuid(), me.group), 0);
     EXPECT_FALSE(privateFolderRefusal(mine).refused()) << privateFolderRefusal(mine).reason.toStdString();
+}
+
+// An ACL entry that lets another user or group write counts as the mode bits do, through the ACL's mask;
+// with an ACL the mode's group bits show the mask, so the folder's group is judged by its own entry.
+TEST_F(PrivateFilesTest, AnAclEntryThatLetsAnotherUserOrGroupWriteRefusesTheFolder)
+{
+    struct Case {
+        const char* name;
+        QString entries;
+        QString writer; // who the refusal names, "" when the folder passes
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"another user may write", "user:nobody:rwx", "the user nobody can write to the folder %1 (ACL entry user:nobody:rwx)"},
+        {"another user may read", "user:nobody:r-x", ""},
+        {"the mask takes another user's write away", "user:nobody:rwx,mask::r-x", ""},
+        {"another group may write", "group:nogroup:rwx",
+         "the members of the group nogroup can write to the folder %1 (ACL entry group:nogroup:rwx)"},
+        {"another group may read", "group:nogroup:r-x", ""},
+        {"the user's own entry", QString("user:%1:rwx").arg(geteuid()), ""},
+        // The mode reads 0770, with the mask in the group bits, while the folder's group may not write.
+        {"a shared group of the folder, kept out by its entry", "group::---,user:nobody:r-x,mask::rwx", "", true},
+        {"a shared group of the folder, let in by its entry", "group::rwx,user:nobody:r-x",
+         "the other members of the group nogroup can write to the folder %1 (ACL entry group::rwx)", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.needsRoot && !canGiveLinksAway())
+            continue;
+        const QString p = folder(c.name, 0700);
+        if (c.needsRoot) {
+            ASSERT_EQ(::chown(QFile::encodeName(p).constData(), geteuid(), StrangerUid), 0);
+        }
+        ASSERT_ACL_OR_SKIP(setAcl(p, c.entries));
+        const FolderRefusal refusal = privateFolderRefusal(p);
+        EXPECT_EQ(refusal.reason, c.writer.arg(p));
+        EXPECT_EQ(refusal.otherUsers, !c.writer.isEmpty());
+    }
+
+    // A co-worker's folder whose default ACL lets the co-worker write what is made in it: a folder made
+    // there as usual (0777 less the umask, which such an ACL sets aside) is theirs to write; the folders
+    // the program makes (0700) leave the entry no room through the mask.
+    const QString coworkers = folder("coworkers", 0755);
+    ASSERT_ACL_OR_SKIP(setAcl(coworkers, "user:nobody:rwx", AclKind::Default));
+    ASSERT_TRUE(QDir().mkdir(coworkers + "/made by hand"));
+    EXPECT_EQ(privateFolderRefusal(coworkers + "/made by hand").reason,
+              "the user nobody can write to the folder " + coworkers + "/made by hand (ACL entry user:nobody:rwx)");
+    EXPECT_FALSE(preparePrivateFolder(coworkers + "/data", coworkers + "/data/KelstromLabs").refused());
+}
+
+// A co-user who makes the folder in the moment between the program's look and its own make: the make
+// finds it there, the look after it refuses it, and nothing is made in it.
+TEST_F(PrivateFilesTest, AFolderAnotherUserMakesBetweenTheLookAndTheMakeIsRefused)
+{
+    class CoUserFirst final : public FileWriter {
+    public:
+        qint64 write(QFileDevice& file, QByteArrayView bytes, QString& reason) override
+        {
+            return system.write(file, bytes, reason);
+        }
+        int makeFolder(int folder, const QByteArray& name, mode_t mode) override
+        {
+            if (name == "data") {
+                EXPECT_EQ(::mkdirat(folder, name.constData(), 0700), 0);
+                EXPECT_EQ(::fchmodat(folder, name.constData(), made, 0), 0);
+                EXPECT_EQ(::fchownat(folder, name.constData(), owner, owner, 0), 0);
+            }
+            return FileWriter::makeFolder(folder, name, mode);
+        }
+        mode_t made = 0700;
+        uid_t owner = ::geteuid();
+
+    private:
+        SystemFileWriter system;
+    };
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool given; // to another user
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"made open to every user", 0777, false, "every user can write to the folder %1 (mode 0777)"},
+        {"made by another user", 0700, true, "the folder %1 belongs to another user (nobody)"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.given && !canGiveLinksAway())
+            continue;
+        QDir(path("home")).removeRecursively();
+        folder("home", 0700);
+        CoUserFirst coUser;
+        coUser.made = c.mode;
+        if (c.given)
+            coUser.owner = StrangerUid;
+        const FolderRefusal refusal = preparePrivateFolder(path("home/data"), path("home/data/KelstromLabs"), &coUser);
+        EXPECT_EQ(refusal.reason, QString(c.reason).arg(path("home/data")));
+        EXPECT_TRUE(refusal.otherUsers);
+        EXPECT_FALSE(QFileInfo::exists(path("home/data/KelstromLabs"))) << "nothing is made in it";
+    }
 }
 
 TEST_F(PrivateFilesTest, APreparedFolderIsMadeOnlyBelowFoldersThatMayHoldIt)

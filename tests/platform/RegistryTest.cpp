@@ -133,24 +133,38 @@ TEST(RegistryFile, ADatabaseOtherUsersCanReachIsNotUsed)
     }
 }
 
-TEST(RegistryFile, VexaRegRefusesASettingsFolderOtherUsersCanWrite)
+// vexa-reg says why it does not use the settings folder: who else can write it, or why it cannot be
+// reached or made, in the words of the walk that looked at it.
+TEST(RegistryFile, VexaRegSaysWhyASettingsFolderIsNotUsed)
 {
     QTemporaryDir dir;
-    const QString configHome = dir.path() + "/config";
-    ASSERT_TRUE(QDir().mkpath(configHome));
-    ASSERT_EQ(::chmod(QFile::encodeName(configHome).constData(), 0777), 0);
-    QProcess process;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.remove("VEXA_REGISTRY");
-    environment.insert("XDG_CONFIG_HOME", configHome);
-    process.setProcessEnvironment(environment);
-    process.start(QStringLiteral(VEXA_BUILD_DIR "/vexa-reg"), {"set", "Software\\KelstromLabs", "x", "dword", "1"});
-    ASSERT_TRUE(process.waitForFinished(60000));
-    EXPECT_EQ(process.exitCode(), 1);
-    EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
-              "vexa-reg: cannot open the registry database " + configHome
-                  + "/KelstromLabs/registry.sqlite: every user can write to the folder " + configHome + " (mode 0777)\n");
-    EXPECT_EQ(QDir(configHome).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList {});
+    writeFile(dir.path() + "/plain", "x");
+    const struct {
+        const char* what;
+        QString configHome;
+        QString reason;
+    } cases[] = {
+        {"others can write it", dir.path() + "/config", "every user can write to the folder " + dir.path() + "/config (mode 0777)"},
+        {"it cannot be made", dir.path() + "/plain/config",
+         "the folder " + dir.path() + "/plain/config cannot be looked at: Not a directory"},
+    };
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/config"));
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path() + "/config").constData(), 0777), 0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.remove("VEXA_REGISTRY");
+        environment.insert("XDG_CONFIG_HOME", c.configHome);
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(VEXA_BUILD_DIR "/vexa-reg"), {"set", "Software\\KelstromLabs", "x", "dword", "1"});
+        ASSERT_TRUE(process.waitForFinished(60000));
+        EXPECT_EQ(process.exitCode(), 1);
+        EXPECT_EQ(QString::fromUtf8(process.readAllStandardError()),
+                  "vexa-reg: cannot open the registry database " + c.configHome + "/KelstromLabs/registry.sqlite: "
+                      + c.reason + "\n");
+    }
+    EXPECT_EQ(QDir(dir.path() + "/config").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList {});
 }
 
 TEST(RegistryFile, ADatabaseIsOpenedOnlyWhenItIsTheUsersOwnFileAndNotALink)

@@ -368,6 +368,7 @@ TEST_F(PrintPage, APdfFileThroughAnotherUsersLinkIsRefusedWithABox)
     writeFile(note, "the operator's note");
     const QString pdf = rig.pdfPath("shared/sheet.pdf");
     QDir().mkpath(rig.pdfPath("shared"));
+    ASSERT_EQ(::chmod(QFile::encodeName(rig.pdfPath("shared")).constData(), 0777), 0);
     ASSERT_TRUE(makeStrangersLink(note, pdf));
     CPrintPage page(rig.env.services, rig.printDialogs, rig.log);
     rig.printDialogs.expectPrintToPdf(pdf);
@@ -379,8 +380,9 @@ TEST_F(PrintPage, APdfFileThroughAnotherUsersLinkIsRefusedWithABox)
     EXPECT_EQ(rig.env.messageBoxes.shown()[0].text,
               "\"M1 Method datasheet\" could not be printed: the PDF file \"" + pdf + "\" could not be opened.\n\n" +
                   QDir::cleanPath(pdf) +
-                  " is a symbolic link that belongs to another user (nobody), and a link of another user is never "
-                  "followed: it could lead the file onto any file of yours.\n\n"
+                  " is a symbolic link that belongs to another user (nobody), and every user can write to the folder " +
+                  QDir::cleanPath(rig.pdfPath("shared")) + " that holds it (mode 0777), so the link is not followed: "
+                  "someone else could have made it lead the file onto any file of yours.\n\n"
                   "Please, choose another printer or file and print again.");
     EXPECT_EQ(readFile(note), "the operator's note");
     EXPECT_TRUE(QFileInfo(pdf).isSymLink());

@@ -276,6 +276,27 @@ TEST_F(ConfigurationTest, ASettingsFolderOtherUsersCanWriteIsNotUsed)
     EXPECT_EQ(readFile(file), bytes) << "nothing is written there";
 }
 
+// A settings folder that cannot be reached or made is told in the box and the log with the reason the
+// walk to it gives, naming the folder.
+TEST_F(ConfigurationTest, ASettingsFolderThatCannotBeMadeIsToldWithTheReason)
+{
+    writeFile(env.root() + "/plain", "x");
+    const QString top = env.root() + "/plain/config";
+    const QString file = top + "/KelstromLabs/registry.sqlite";
+    RegistryDatabase registry(file, RegistryDatabase::DefaultBusyTimeoutMs, top);
+    PlatformServices services = env.services;
+    services.registry = &registry;
+    SettingsObjects settings(services);
+    LogCapture lines(settings.log);
+    const QString problem = "Problem with reading from Registry!\nThe settings database " + file + " cannot be read: the "
+                            "folder " + top + " cannot be looked at: Not a directory.\nThe program runs on its "
+                            "default settings, and the file is kept as it is.";
+    env.messageBoxes.expect("Error: " + problem, MbAnswer::Ok);
+    EXPECT_TRUE(settings.configuration.getRegistryValues());
+    ASSERT_EQ(env.messageBoxes.pending(), 0);
+    EXPECT_EQ(lines.lines, QStringList {"ERROR: CConfiguration::getRegistryValues: " + QString(problem).replace('\n', ' ')});
+}
+
 TEST_F(ConfigurationTest, ASaveWhoseKeyCannotBeMadeStoresNothingAndSaysSo)
 {
     env.registry.failNthWrite(1);

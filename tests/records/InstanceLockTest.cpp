@@ -3,10 +3,12 @@
 #include "records/CConfiguration.h"
 #include "records/CDataIntegrityJournal.h"
 #include "records/CLogFile.h"
+#include "platform/FileWriter.h"
 #include "records/InstanceLock.h"
 #include "support/FileModes.h"
 #include "support/RecordObjects.h"
 #include "support/FolderFlushes.h"
+#include "support/HardLinkProtection.h"
 #include "support/StrangersLinks.h"
 #include "support/TestFiles.h"
 #include "support/TestEnvironment.h"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <sys/stat.h>
 #include <functional>
@@ -157,6 +160,23 @@ TEST_F(InstanceLockTest, ADataFolderThatIsNotTheUsersAloneIsNotUsed)
     }
     if (!canGiveLinksAway())
         GTEST_SKIP() << "only root can give a folder away";
+    // Another user's link on the way, in a folder that others can write too: the box names the link,
+    // its owner and the folder.
+    const QString open = env.root() + "/open";
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    ASSERT_TRUE(makeStrangersLink(env.root() + "/elsewhere", open + "/link"));
+    PlatformPaths linked = env.services.paths;
+    linked.appData = open + "/link/data";
+    InstanceLock throughTheLink(linked);
+    EXPECT_FALSE(throughTheLink.isHeld());
+    EXPECT_TRUE(throughTheLink.refusalText().startsWith(
+        "VexaZKV does not use its data folder, because " + open + "/link is a symbolic link that belongs to another "
+        "user (nobody), and every user can write to the folder " + open + " that holds it (mode 0777), so the link is "
+        "not followed: someone else could have made it lead the file onto any file of yours."))
+        << throughTheLink.refusalText().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(env.root() + "/elsewhere"));
+
     QDir(data).removeRecursively();
     ASSERT_TRUE(QDir().mkpath(folder()));
     ASSERT_EQ(::chown(QFile::encodeName(folder()).constData(), StrangerUid, StrangerUid), 0);
@@ -165,6 +185,22 @@ TEST_F(InstanceLockTest, ADataFolderThatIsNotTheUsersAloneIsNotUsed)
     EXPECT_TRUE(foreign.refusalText().startsWith("VexaZKV does not use its data folder, because the folder "
                                                  + folder().chopped(1) + " belongs to another user (nobody)."))
         << foreign.refusalText().toStdString();
+}
+
+// A second name of the lock file, from the operator's snapshot of the data folder (cp -al), is the
+// operator's: nobody else could have given it one in the private data folder, even where the kernel
+// lets any user link any file.
+TEST_F(InstanceLockTest, ALockFileWithASecondNameInThePrivateDataFolderIsTaken)
+{
+    {
+        InstanceLock first(env.services.paths);
+        ASSERT_TRUE(first.isHeld());
+    }
+    const QString lockFile = folder() + InstanceLock::FileName;
+    ASSERT_EQ(::link(QFile::encodeName(lockFile).constData(), QFile::encodeName(env.root() + "/snapshot.lock").constData()), 0);
+    ScopedHardLinkProtection unprotected("0");
+    InstanceLock lock(env.services.paths);
+    EXPECT_TRUE(lock.isHeld()) << lock.refusalText().toStdString();
 }
 
 TEST_F(InstanceLockTest, ALockFileIsOpenedOnlyWhenItIsTheUsersOwnAndNotALink)
@@ -193,8 +229,36 @@ TEST_F(InstanceLockTest, ALockFileIsOpenedOnlyWhenItIsTheUsersOwnAndNotALink)
         << foreign.refusalText().toStdString();
 }
 
+// A folder that cannot be made, or a lock file that cannot be, is told with the reason the walk to it
+// gives, naming the folder.
 TEST_F(InstanceLockTest, ALockFileThatCannotBeMadeRefusesWithTheReason)
 {
+    auto told = [](const QString& reason) {
+        return "VexaZKV cannot make sure that it is the only VexaZKV running for this user: " + reason
+               + ". Make sure the folder can be written, then start VexaZKV again.";
+    };
+    // No folder can be made.
+    class NoFolders final : public FileWriter {
+    public:
+        qint64 write(QFileDevice& file, QByteArrayView bytes, QString& reason) override
+        {
+            return system.write(file, bytes, reason);
+        }
+        int makeFolder(int, const QByteArray&, mode_t) override
+        {
+            errno = EACCES;
+            return -1;
+        }
+
+    private:
+        SystemFileWriter system;
+    };
+    NoFolders noFolders;
+    InstanceLock unmade(env.services.paths, &noFolders);
+    EXPECT_FALSE(unmade.isHeld());
+    EXPECT_EQ(unmade.refusalText(), told("The folder " + env.services.paths.appData
+                                         + " does not exist, and it could not be made: Permission denied"));
+
     // A plain file where the data folder should be.
     QDir().mkpath(env.services.paths.appData);
     QFile blocker(folder().chopped(1));
@@ -203,9 +267,7 @@ TEST_F(InstanceLockTest, ALockFileThatCannotBeMadeRefusesWithTheReason)
 
     InstanceLock lock(env.services.paths);
     EXPECT_FALSE(lock.isHeld());
-    EXPECT_EQ(lock.refusalText().toStdString(),
-              ("VexaZKV cannot make sure that it is the only VexaZKV running for this user: the folder " + folder()
-               + " cannot be created. Make sure the folder can be written, then start VexaZKV again.").toStdString());
+    EXPECT_EQ(lock.refusalText(), told(folder().chopped(1) + " is not a folder"));
 
     InstanceLock nowhere(PlatformPaths {});
     EXPECT_FALSE(nowhere.isHeld());

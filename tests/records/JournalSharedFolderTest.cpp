@@ -3,12 +3,15 @@
 // written, for any reason, is told to the operator once, in a box the supervision tick shows.
 #include "JournalFixture.h"
 #include "platform/GuardedSaveFile.h"
+#include "support/AccessAcl.h"
 #include "support/FileModes.h"
+#include "support/HardLinkProtection.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
 #include "support/StrangersLinks.h"
 
 #include <QFileInfo>
+#include <QProcess>
 
 #include <pwd.h>
 #include <sys/stat.h>
@@ -59,25 +62,27 @@ TEST_F(SharedFolderJournalTest, OnlyARegularFileOfTheOperatorsOwnThatNobodyElseC
              ASSERT_EQ(::chmod(QFile::encodeName(todaysFile()).constData(), 0666), 0);
          },
          "other users can write to it (mode 0666)"},
-        {"a file the group can write",
-         [&] {
-             writeFile(todaysFile(), forged);
-             ASSERT_EQ(::chmod(QFile::encodeName(todaysFile()).constData(), 0620), 0);
-         },
-         "other users can write to it (mode 0620)"},
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(todaysFile()).constData(), 0600), 0); },
          "it is not a regular file"},
-        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(todaysFile())); }, "Is a directory"},
-        {"a second name of a file of the operator's (a hard link)",
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(todaysFile())); }, "it is not a regular file"},
+        {"a file an ACL lets another user write",
          [&] {
-             QFile::remove(secondName());
-             writeFile(secondName(), forged);
-             ASSERT_EQ(::chmod(QFile::encodeName(secondName()).constData(), 0600), 0);
-             ASSERT_EQ(::link(QFile::encodeName(secondName()).constData(), QFile::encodeName(todaysFile()).constData()), 0);
+             writeFile(todaysFile(), forged);
+             ASSERT_EQ(::chmod(QFile::encodeName(todaysFile()).constData(), 0600), 0);
+             ASSERT_TRUE(setAcl(todaysFile(), "user:nobody:rw-"));
          },
-         "it has 2 names (hard links), so it may be another file of yours under a second name"},
+         "other users can write to it (ACL entry user:nobody:rw-)"},
     };
-    // Only root can give a file away, to play another user's file.
+    // Only root can give a file away, to play another user's file, or to a group that is not the
+    // operator's own.
+    if (::geteuid() == 0)
+        cases.push_back({"a file a shared group can write",
+                         [&] {
+                             writeFile(todaysFile(), forged);
+                             ASSERT_EQ(::chmod(QFile::encodeName(todaysFile()).constData(), 0620), 0);
+                             ASSERT_EQ(::chown(QFile::encodeName(todaysFile()).constData(), ::geteuid(), 65534), 0);
+                         },
+                         "other users can write to it (mode 0620)"});
     if (::geteuid() == 0)
         cases.push_back({"another user's file",
                          [&] {
@@ -191,17 +196,81 @@ TEST_F(SharedFolderJournalTest, ALostEntryIsToldOnceUntilAnEntryHasBeenWrittenAg
     }
 }
 
+// A second name (hard link) of the day's file is refused only where someone else could have given it
+// one: the folder that holds it can be written by others, and the kernel lets any user link any file
+// (its protected-hardlinks rule off, or not to be read). An operator's own snapshot of the folder (ln,
+// cp -al) keeps the journal going in a folder of their own, or wherever the kernel protects links.
+TEST_F(SharedFolderJournalTest, ASecondNameIsRefusedOnlyWhereSomeoneElseCouldHaveGivenIt)
+{
+    const QByteArray first = golden("journal_first_entry.html");
+    struct Case {
+        const char* what;
+        QByteArray protection; // "" for a rule that cannot be read
+        mode_t folderMode;
+        QString acl;
+        bool foreignFolder;
+        QString others; // the folder in the refusal, "" when the file is used
+    };
+    const Case cases[] = {
+        {"protected, a private folder", "1", 0700, "", false, ""},
+        {"protected, a folder every user can write", "1", 0777, "", false, ""},
+        {"unprotected, a private folder", "0", 0700, "", false, ""},
+        {"unprotected, a folder every user can write", "0", 0777, "", false,
+         "every user can write to its folder (mode 0777)"},
+        {"the rule unread, a folder every user can write", "", 0777, "", false,
+         "every user can write to its folder (mode 0777)"},
+        {"unprotected, a folder an ACL lets another user write", "0", 0700, "user:nobody:rwx", false,
+         "the user nobody can write to its folder (ACL entry user:nobody:rwx)"},
+        {"unprotected, a folder of another user's", "0", 0755, "", true, "its folder belongs to another user (nobody)"},
+    };
+    LogCapture capture(log);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.foreignFolder && !canGiveLinksAway())
+            continue;
+        ScopedHardLinkProtection protection(c.protection);
+        const QByteArray folder = QFile::encodeName(config.JournalPath);
+        ASSERT_EQ(::chown(folder.constData(), c.foreignFolder ? StrangerUid : ::geteuid(), ::getegid()), 0);
+        ASSERT_EQ(::chmod(folder.constData(), c.folderMode), 0);
+        if (!c.acl.isEmpty())
+            ASSERT_ACL_OR_SKIP(setAcl(config.JournalPath, c.acl));
+        QFile::remove(todaysFile());
+        QFile::remove(secondName());
+        writeFile(todaysFile(), first);
+        ASSERT_EQ(::chmod(QFile::encodeName(todaysFile()).constData(), 0600), 0);
+        ASSERT_EQ(::link(QFile::encodeName(todaysFile()).constData(), QFile::encodeName(secondName()).constData()), 0);
+        capture.lines.clear();
+        CDataIntegrityJournal journal {env.services, config, log};
+        journal.JournalWriteLine("Abc");
+        if (c.others.isEmpty()) {
+            EXPECT_TRUE(capture.lines.isEmpty()) << capture.lines.join('\n').toStdString();
+            EXPECT_TRUE(readFile(secondName()).endsWith("&#65;&#98;&#99;</h3><br />\n</body></html>"));
+            EXPECT_GT(readFile(secondName()).size(), first.size());
+        } else {
+            EXPECT_EQ(capture.lines, QStringList {refusedLine("it has 2 names (hard links), and " + c.others
+                                                              + " while the kernel lets any user give any file a second "
+                                                                "name, so it may be another file of yours under a second "
+                                                                "name")});
+            EXPECT_EQ(readFile(secondName()), first);
+        }
+        QProcess::execute("setfacl", {"-b", config.JournalPath});
+    }
+}
+
 // The journal folder is reached as the guarded save reaches a folder: a symbolic link of another user on
-// the way (the folder itself, not made yet, or a folder above it) is never followed, since the entries
-// would go into a folder of theirs; the operator's own link is, and so is a group folder that the
-// operator chose, whoever made it.
+// the way (the folder itself, not made yet, or a folder above it) in a folder others can write is not
+// followed, since the entries would go into a folder of theirs; one in a folder only its owner can write
+// is, and so is the operator's own link, and a group folder that the operator chose, whoever made it.
 TEST_F(SharedFolderJournalTest, TheJournalFolderIsReachedOnlyThroughTheOperatorsOwnLinks)
 {
     const QString theirs = env.root() + "/theirs";
     ASSERT_TRUE(QDir().mkpath(theirs));
     ASSERT_EQ(::chmod(QFile::encodeName(theirs).constData(), 0777), 0);
     ASSERT_TRUE(QDir().mkpath(env.root() + "/shared"));
+    ASSERT_EQ(::chmod(QFile::encodeName(env.root() + "/shared").constData(), 0777), 0);
     ASSERT_TRUE(QDir().mkpath(env.root() + "/mine"));
+    ASSERT_TRUE(QDir().mkpath(env.root() + "/lab share"));
+    ASSERT_TRUE(QDir().mkpath(env.root() + "/managed"));
     ASSERT_TRUE(makeOwnLink(env.root() + "/mine", env.root() + "/my-link"));
     const QString group = env.root() + "/group";
     ASSERT_TRUE(QDir().mkpath(group));
@@ -211,6 +280,9 @@ TEST_F(SharedFolderJournalTest, TheJournalFolderIsReachedOnlyThroughTheOperators
         ASSERT_EQ(::chown(QFile::encodeName(group).constData(), StrangerUid, StrangerUid), 0);
         ASSERT_TRUE(makeStrangersLink(theirs, env.root() + "/shared/journal"));
         ASSERT_TRUE(makeStrangersLink(theirs, env.root() + "/shared/via"));
+        // The lab manager's link to the lab's share, in a folder only the lab manager can write.
+        ASSERT_TRUE(makeStrangersLink(env.root() + "/lab share", env.root() + "/managed/journal"));
+        ASSERT_EQ(::chown(QFile::encodeName(env.root() + "/managed").constData(), StrangerUid, StrangerUid), 0);
     }
     struct Case {
         const char* what;
@@ -224,6 +296,8 @@ TEST_F(SharedFolderJournalTest, TheJournalFolderIsReachedOnlyThroughTheOperators
          env.root() + "/shared/journal", true},
         {"another user's link above the folder", env.root() + "/shared/via/journal", QString(),
          env.root() + "/shared/via", true},
+        {"another user's link in a folder only they can write", env.root() + "/managed/journal",
+         env.root() + "/lab share", QString(), true},
         {"the operator's own link", env.root() + "/my-link", env.root() + "/mine", QString(), false},
         {"a group folder chosen as it is", group, group, QString(), false},
     };
@@ -237,7 +311,10 @@ TEST_F(SharedFolderJournalTest, TheJournalFolderIsReachedOnlyThroughTheOperators
         CDataIntegrityJournal journal {env.services, config, log};
         journal.JournalWriteLine("Abc");
         if (c.written.isEmpty()) {
-            const QString reason = GuardedSaveFile::refusedLinkText(c.link, StrangerUid);
+            const QString reason = c.link + " is a symbolic link that belongs to another user (nobody), and every user "
+                                   "can write to the folder " + env.root() + "/shared that holds it (mode 0777), so "
+                                   "the link is not followed: someone else could have made it lead the file onto any "
+                                   "file of yours";
             EXPECT_EQ(capture.lines, QStringList {"Failed to open Journal file, path: " + c.folder
                                                   + "/Vexa_20260615.html (" + reason + ")"});
             EXPECT_TRUE(journal.takeFailureNotice().contains("Reason: " + reason));

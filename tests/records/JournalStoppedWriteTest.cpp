@@ -396,7 +396,7 @@ TEST_F(StoppedWriteJournalTest, ARewrittenFileIsOnTheDiskBeforeTheEntryGoesIn)
     env.services.fileWriter = &disk;
     entryOfANewStart();
     const QString file = "Vexa_20260615.html";
-    const QString temporary = "Vexa_20260615.html.XXXXXX";
+    const QString temporary = "Vexa_20260615.html.vexa-save-XXXXXX";
     const QStringList events = disk.eventsFrom("create " + temporary);
     ASSERT_GE(events.size(), 6) << disk.events.join('\n').toStdString();
     EXPECT_EQ(events.mid(0, 6), QStringList({"create " + temporary + " in " + config.JournalPath,
@@ -451,7 +451,7 @@ TEST_F(StoppedWriteJournalTest, ARewriteWhoseNewFileWasSwappedLeavesTheTornFileI
             disk.beforeRename = [&](int, const QByteArray&, const QByteArray&) { swap(); };
         else
             disk.beforeSync = [&](const QString& name) {
-                if (name == "Vexa_20260615.html.XXXXXX")
+                if (name == "Vexa_20260615.html.vexa-save-XXXXXX")
                     swap();
             };
         CDataIntegrityJournal restarted {env.services, config, log};
@@ -475,19 +475,25 @@ TEST_F(StoppedWriteJournalTest, ARewriteWhoseNewFileWasSwappedLeavesTheTornFileI
 }
 
 // What a rewrite stopped part-way leaves beside the file, the guarded save's new file or the hidden one
-// of earlier versions, goes when the file is checked; the operator's own only, and only those.
+// of earlier versions, goes when the file is checked; the operator's own only, and only those: the
+// operator's copies of the day's file (.backup, .orig01) stay, whatever their name.
 TEST_F(StoppedWriteJournalTest, NewFilesThatAStoppedRewriteLeftBesideTheFileGoWhenItIsChecked)
 {
     writeFile(todaysFile(), golden("journal_first_entry.html"));
-    const QStringList leftovers = {"Vexa_20260615.html.a1B2c3", ".Vexa_20260615.html.Zz9yX8"};
-    QStringList kept = {"Vexa_20260615.html.abc12",     // five letters: not one of ours
-                        "Vexa_20260616.html.a1B2c3",    // another day's
-                        "Vexa_20260615.html.a1B2c3.x"}; // something else
+    // The guarded save's own form, and the hidden form of earlier versions.
+    const QStringList leftovers = {"Vexa_20260615.html.vexa-save-a1B2c3", ".Vexa_20260615.html.Zz9yX8"};
+    QStringList kept = {"Vexa_20260615.html.backup",              // the operator's copies of the day's record
+                        "Vexa_20260615.html.before",
+                        "Vexa_20260615.html.orig01",
+                        "Vexa_20260615.html.vexa-old-a1B2c3",     // an old file kept while a plain rename ran
+                        "Vexa_20260615.html.vexa-save-abc12",     // five letters: not one of ours
+                        "Vexa_20260616.html.vexa-save-a1B2c3",    // another day's
+                        "Vexa_20260615.html.vexa-save-a1B2c3.x"}; // something else
     for (const QString& name : leftovers + kept)
         writeFile(config.JournalPath + "/" + name, p.head.left(300));
     // Only root can give a file away, to play a co-user's file of the same form.
     if (::geteuid() == 0) {
-        kept << "Vexa_20260615.html.CoUser";
+        kept << "Vexa_20260615.html.vexa-save-CoUser";
         writeFile(config.JournalPath + "/" + kept.last(), "the co-user's");
         ASSERT_EQ(::chown(QFile::encodeName(config.JournalPath + "/" + kept.last()).constData(), 65534, 65534), 0);
     }

@@ -677,7 +677,7 @@ TEST_F(LogFileTest, AReopenThatFailsIsRetriedAMinuteLater)
     log.Log("after");
     EXPECT_EQ(log.state(), CLogFile::Open);
     expectFiles(files(), {header("10:00:00 15/06/2026") + "10:00:00.000,before\n"
-                              "10:01:00.000,WARNING: CLogFile: 1 line could not be written (Is a directory)\n"
+                              "10:01:00.000,WARNING: CLogFile: 1 line could not be written (it is not a regular file)\n"
                               "10:01:00.000,after\n",
                           missing, missing, missing});
 }

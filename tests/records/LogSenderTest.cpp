@@ -300,10 +300,14 @@ TEST_F(LogSenderTest, AnArchiveOrACopyThroughAnotherUsersLinkIsRefusedWithABox)
     SKIP_UNLESS_LINKS_CAN_BE_GIVEN_AWAY();
     const QString note = env.root() + "/home/note.txt";
     writeFile(note, "the operator's note");
+    // The folder of the saved files is one that every user can write.
+    QDir().mkpath(out());
+    ASSERT_EQ(::chmod(QFile::encodeName(out()).constData(), 0777), 0);
     ASSERT_TRUE(makeStrangersLink(note, target("Vexa2026-06-14.zip")));
     ASSERT_TRUE(makeStrangersLink(note, target("Vexa2026-06-14.log")));
-    const QString refusal = " is a symbolic link that belongs to another user (nobody), and a link of another user is "
-                            "never followed: it could lead the file onto any file of yours.";
+    const QString refusal = " is a symbolic link that belongs to another user (nobody), and every user can write to the "
+                            "folder " + QDir::cleanPath(out()) + " that holds it (mode 0777), so the link is not "
+                            "followed: someone else could have made it lead the file onto any file of yours.";
     const struct {
         int action;
         QString target;

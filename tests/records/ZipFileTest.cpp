@@ -191,13 +191,17 @@ TEST_F(ZipFileTest, AnotherUsersLinkAtTheTargetIsRefused)
     SKIP_UNLESS_LINKS_CAN_BE_GIVEN_AWAY();
     writeFile(path("Vexa.log"), "10:00:00 15/06/2026\n");
     writeFile(path("private/note.txt"), "the operator's note");
+    // In a folder that every user can write.
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0777), 0);
     ASSERT_TRUE(makeStrangersLink(path("private/note.txt"), path("Vexa.zip")));
     CZipFile job;
     fill(job, path("Vexa.log"), "Vexa.log", path("Vexa.zip"));
     EXPECT_EQ(job.Compress(), CZipFile::LinkRefused);
     EXPECT_EQ(job.failureText(), "The archive was not written: " + QDir::cleanPath(path("Vexa.zip")) +
-                                     " is a symbolic link that belongs to another user (nobody), and a link of "
-                                     "another user is never followed: it could lead the file onto any file of yours.");
+                                     " is a symbolic link that belongs to another user (nobody), and every user can "
+                                     "write to the folder " + QDir::cleanPath(dir.path()) + " that holds it (mode "
+                                     "0777), so the link is not followed: someone else could have made it lead the "
+                                     "file onto any file of yours.");
     EXPECT_EQ(readFile(path("private/note.txt")), "the operator's note");
     EXPECT_TRUE(QFileInfo(path("Vexa.zip")).isSymLink());
     EXPECT_EQ(folderFiles(), QStringList({"Vexa.log", "Vexa.zip"}));

@@ -17,6 +17,8 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <sys/stat.h>
+
 namespace {
 
 QString runTool(const QString& program, const QStringList& arguments)
@@ -125,6 +127,7 @@ TEST_F(FaxSheet, APdfFileThroughAnotherUsersLinkIsRefusedAndTheFormStaysOpen)
     const QString note = pdfPath("home/note.txt");
     writeFile(note, "the operator's note");
     QDir().mkpath(pdfPath("shared"));
+    ASSERT_EQ(::chmod(QFile::encodeName(pdfPath("shared")).constData(), 0777), 0);
     ASSERT_TRUE(makeStrangersLink(note, pdfPath("shared/fax.pdf")));
     TBrovik& f = openForm();
     fillForm(f);

@@ -1,9 +1,10 @@
 // A file writer for the tests of the journal and the guarded save: the system's calls, recorded in their
-// order with the names they concern ("write 12 to out.exp.XXXXXX at 0", "sync out.exp.XXXXXX",
-// "exchange out.exp.XXXXXX with out.exp", "sync folder /tmp/..."), a temporary's six random letters shown
-// as XXXXXX. Hooks let a test act between two of the program's calls, as a co-user of the folder would,
-// and play a disk that fails a flush or a file system with coarse change times or without the swap of
-// two names.
+// order with the names they concern ("write 12 to out.exp.vexa-save-XXXXXX at 0",
+// "sync out.exp.vexa-save-XXXXXX", "exchange out.exp.vexa-save-XXXXXX with out.exp", "sync folder
+// /tmp/..."), the six random letters of the save's own names shown as XXXXXX. Hooks let a test act
+// between two of the program's calls, as a co-user of the folder would, and play a disk that fails a
+// flush or a file system with coarse change times, without the swap of two names or without second
+// names.
 #pragma once
 
 #include "platform/FileWriter.h"
@@ -38,6 +39,13 @@ public:
     QStringList failingSyncs;
     // The file system cannot swap two names (RENAME_EXCHANGE gives EINVAL).
     bool noExchange = false;
+    // The file system has no second names (a hard link gives EPERM).
+    bool noLinks = false;
+    // Every creation of a file fails with this errno (0: none does).
+    int createError = 0;
+    // The renames that fail, as the events show them ("rename old.exp.vexa-old-XXXXXX to old.exp"),
+    // with EIO.
+    QStringList failingRenames;
     // The file system's change times show no change (status() reports them as changeTimeShiftNs), as a
     // coarse clock's do for changes within one tick; a test moves them on by hand.
     bool coarseChangeTimes = false;
@@ -54,9 +62,9 @@ public:
     }
     static QString temporaryShown(const QString& name)
     {
-        static const QRegularExpression suffix("\\.[A-Za-z0-9]{6}$");
+        static const QRegularExpression suffix("\\.vexa-(save|old)-[A-Za-z0-9]{6}$");
         QString shown = name;
-        return shown.replace(suffix, ".XXXXXX");
+        return shown.replace(suffix, ".vexa-\\1-XXXXXX");
     }
 
     qint64 write(QFileDevice& file, QByteArrayView bytes, QString& reason) override
@@ -91,6 +99,10 @@ public:
                 beforeCreate(folder, name);
             events << "create " + temporaryShown(QFile::decodeName(name)) + " in " + shownName(folder, true);
             created << name;
+            if (createError) {
+                errno = createError;
+                return -1;
+            }
         }
         return FileWriter::openFile(folder, name, flags, mode);
     }
@@ -105,13 +117,27 @@ public:
             beforeRename(folder, from, to);
         const QString fromShown = temporaryShown(QFile::decodeName(from));
         const QString toShown = temporaryShown(QFile::decodeName(to));
-        events << (flags & RENAME_EXCHANGE ? "exchange " + fromShown + " with " + toShown
-                                           : "rename " + fromShown + " to " + toShown);
+        const QString event = flags & RENAME_EXCHANGE ? "exchange " + fromShown + " with " + toShown
+                                                      : "rename " + fromShown + " to " + toShown;
+        events << event;
         if (noExchange && (flags & RENAME_EXCHANGE)) {
             errno = EINVAL;
             return -1;
         }
+        if (failingRenames.contains(event)) {
+            errno = EIO;
+            return -1;
+        }
         return FileWriter::rename(folder, from, to, flags);
+    }
+    int link(int folder, const QByteArray& from, const QByteArray& to) override
+    {
+        events << "link " + temporaryShown(QFile::decodeName(from)) + " to " + temporaryShown(QFile::decodeName(to));
+        if (noLinks) {
+            errno = EPERM;
+            return -1;
+        }
+        return FileWriter::link(folder, from, to);
     }
     int status(int descriptor, struct stat& info) override
     {

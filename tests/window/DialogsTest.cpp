@@ -17,6 +17,8 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 namespace {
 
 class Dialogs : public ::testing::Test {
@@ -148,14 +150,17 @@ TEST_F(Dialogs, ControlSAndControlPRefuseAnotherUsersLink)
     SKIP_UNLESS_LINKS_CAN_BE_GIVEN_AWAY();
     const QString note = rig.env.root() + "/home/note.txt";
     writeFile(note, "the operator's note");
-    QDir().mkpath(rig.env.root() + "/shared");
-    const QString document = rig.env.root() + "/shared/notes.zkv";
-    const QString pdf = rig.env.root() + "/shared/page.pdf";
+    const QString shared = rig.env.root() + "/shared";
+    QDir().mkpath(shared);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 0777), 0);
+    const QString document = shared + "/notes.zkv";
+    const QString pdf = shared + "/page.pdf";
     ASSERT_TRUE(makeStrangersLink(note, document));
     ASSERT_TRUE(makeStrangersLink(note, pdf));
     rig.env.messageBoxes.clear(); // the start-up's box
-    const QString refusal = " is a symbolic link that belongs to another user (nobody), and a link of another user "
-                            "is never followed: it could lead the file onto any file of yours.";
+    const QString refusal = " is a symbolic link that belongs to another user (nobody), and every user can write to the "
+                            "folder " + QDir::cleanPath(shared) + " that holds it (mode 0777), so the link is not "
+                            "followed: someone else could have made it lead the file onto any file of yours.";
 
     const QString title = rig.window().windowTitle();
     rig.env.fileDialogs.nextResult(document);

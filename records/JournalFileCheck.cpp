@@ -155,16 +155,17 @@ qsizetype nextMark(QByteArrayView file, qsizetype from)
 }
 
 // Whether the writer went on after a plain entry that ends at `at`: to the closing tags or to the next
-// entry's heading, whole or cut off where the file ends, or to zero bytes, which is what a power cut
-// leaves of writes after it that had not reached the disk. A plain entry has no end mark of its own, so
-// only that shows that no line of it is missing.
+// entry's heading, whole or cut off where the file ends. A plain entry has no end mark of its own, so
+// only that shows that no line of it is missing. Zero bytes are what a power cut leaves of writes that
+// had not reached the disk: with the writer's later bytes after them they show that it went on past the
+// entry, but up to the end of the file they may be the rest of this very entry's write (its first pages
+// on the disk, the others not), so they show nothing.
 bool wentOnAfter(QByteArrayView file, qsizetype at)
 {
-    const QByteArrayView rest = file.sliced(at);
+    QByteArrayView rest = file.sliced(at);
+    rest = rest.sliced(std::find_if(rest.begin(), rest.end(), [](char b) { return b != 0; }) - rest.begin());
     if (rest.isEmpty())
         return false;
-    if (rest.front() == '\0')
-        return true;
     for (QByteArrayView mark : {EntryStart, ClosingTags})
         if (rest.startsWith(mark) || (rest.size() < mark.size() && mark.startsWith(rest)))
             return true;

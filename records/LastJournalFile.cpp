@@ -67,6 +67,8 @@ bool LastJournalFile::store(const QString& path, QString& reason) const
         reason = reached.error;
         return false;
     }
+    // What a store stopped part-way left beside the name: the program's own temporaries, nobody else's.
+    GuardedSaveFile::removeTemporariesOf(reached, FileName);
     GuardedSaveFile save(reached, FileName, GuardedSaveFile::Permissions::Private, services.fileWriter);
     const QByteArray bytes = QFile::encodeName(path) + '\n';
     if (!save.open() || save.write(bytes) != bytes.size() || !save.commit()) {

@@ -213,7 +213,7 @@ TEST(RegistryFile, ADatabaseWhoseFolderCannotBeMadeOrWhoseNameIsNoFileIsNotUsed)
     } cases[] = {
         {"a file where its folder is to be", config + "/KelstromLabs/registry.sqlite",
          [&] { writeFile(config + "/KelstromLabs", "my notes"); },
-         "cannot create the folder of " + config + "/KelstromLabs/registry.sqlite"},
+         config + "/KelstromLabs is not a folder"},
         {"a folder under its name", config + "/other/registry.sqlite",
          [&] { ASSERT_TRUE(QDir().mkpath(config + "/other/registry.sqlite")); }, "it is not a regular file"},
     };

@@ -143,7 +143,9 @@ TEST_F(StoppedWriteJournalTest, EveryStateAStoppedWriteLeavesIsMadeWholeBeforeTh
     const QByteArray zeros(300, '\0');
     torn("zero bytes after a whole plain entry, a whole entry after them", whole + zeros + p.testOk + C,
          whole + p.testOk + p.testOk + C, zeros.size());
-    torn("zero bytes after a whole plain entry to the end", whole + zeros, afterWhole, zeros.size());
+    // Zeros up to the end may be the pages of the entry's own write that did not reach the disk.
+    torn("zero bytes after a line of a plain entry to the end", whole + pressure + first + zeros,
+         whole + p.testOk + C, pressure.size() + first.size() + zeros.size());
     torn("zero bytes inside a line of a plain entry", whole + pressure + first.left(9) + zeros, whole + p.testOk + C,
          pressure.size() + 9 + zeros.size());
     // A character reference without digits is no text the writer puts in.
@@ -317,7 +319,7 @@ TEST_F(StoppedWriteJournalTest, AnEntryIsOnTheDiskBeforeTheCallReturns)
     const QString file = "Vexa_20260615.html";
     const QString data = env.root() + "/appdata/KelstromLabs";
     const QString note = "LastJournalFile";
-    const QString noteTemporary = note + ".XXXXXX";
+    const QString noteTemporary = note + ".vexa-save-XXXXXX";
     journal.JournalWriteLine("Abc");
     // The first entry of a start: the journal folder flushed into the folder above it. A new file:
     // made exclusively; its name written into the program's own file, which is flushed, put in place
@@ -970,7 +972,7 @@ TEST_F(StoppedWriteJournalTest, WhatIsPutUnderTheNameRightAfterARewriteIsNotWrit
         ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0600), 0);
         RecordingFileWriter disk;
         disk.beforeSyncFolder = [&](const QString& folder) {
-            if (folder == config.JournalPath && disk.events.last().startsWith("exchange Vexa_20260615.html.XXXXXX"))
+            if (folder == config.JournalPath && disk.events.last().startsWith("exchange Vexa_20260615.html.vexa-save-XXXXXX"))
                 c.put();
         };
         env.services.fileWriter = &disk;
@@ -1090,6 +1092,20 @@ TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsToldAsNotCheckedOnlyWhenSome
     EXPECT_EQ(readFile(blocked), "x");
 }
 
+// A store of the name that was stopped part-way leaves its temporary beside the program's own file; the
+// next store removes it, and keeps whatever else of the operator's stands in the folder.
+TEST_F(StoppedWriteJournalTest, WhatAStoppedStoreOfTheNameLeftIsRemovedByTheNextStore)
+{
+    const QString data = env.root() + "/appdata/KelstromLabs/";
+    noteLastFile(config.JournalPath + "/Vexa_20260614.html");
+    writeFile(data + "LastJournalFile.vexa-save-Ab12Cd", "half a name");
+    writeFile(data + "LastJournalFile.backup", "my copy");
+    journal.JournalWriteLine("Abc");
+    EXPECT_EQ(lastFileNoted(), QFile::encodeName(todaysFile()) + "\n");
+    EXPECT_FALSE(QFileInfo::exists(data + "LastJournalFile.vexa-save-Ab12Cd"));
+    EXPECT_EQ(readFile(data + "LastJournalFile.backup"), "my copy");
+}
+
 // The name of a new file that cannot be put on the disk (here the disk does not take its flush) holds
 // no entry up: the entry goes in, the log says so once, and each further entry tries again until the
 // name is kept.
@@ -1098,7 +1114,7 @@ TEST_F(StoppedWriteJournalTest, ANameThatCouldNotBeKeptIsTriedAgainWithTheNextEn
     const QString yesterday = config.JournalPath + "/Vexa_20260614.html";
     noteLastFile(yesterday);
     RecordingFileWriter disk;
-    disk.failingSyncs = {"LastJournalFile.XXXXXX"};
+    disk.failingSyncs = {"LastJournalFile.vexa-save-XXXXXX"};
     env.services.fileWriter = &disk;
     LogCapture capture(log);
     journal.JournalWriteLine("Abc");

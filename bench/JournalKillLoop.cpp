@@ -2,9 +2,15 @@
 // after every kill looks at the files as the kill left them and again after the next start (which
 // writes one entry and one line). Every few kills the next start comes on the next day: the writer was
 // stopped shortly before midnight, and the day's file it left must be made whole by the start of the
-// next day, which writes into a file of its own. The checks here are written from the file formats, not
-// from the program's own reading of them. Prints the figures; exits 1 when a file stayed torn after a
-// start or an entry the writer had been told was written went missing.
+// next day, which writes into a file of its own. As often the day changes between a start and the next
+// writer, whose first entry then makes the new day's file: a kill inside it must leave that file named
+// for the next start. The settings are used as the program uses them: each
+// start reads them from the registry database, a start that finds none saved switches the journal on
+// and saves them as the operator does, and the writer saves them again every few entries, so that kills
+// also fall inside the settings' transactions, the first one that makes the database among them. The
+// checks here are written from the file formats, not from the program's own reading of them. Prints
+// the figures; exits 1 when a file stayed torn after a start, an entry the writer had been told was
+// written went missing, or a start could not read the saved settings back.
 //   JournalKillLoop                   1000 kills at 0 to 50 ms after the writer starts, seed 1, a change
 //                                     of day after every 4th kill on average
 //   JournalKillLoop --kills 500 --seed 7 --max-delay-us 30000 --day-every 3 --keep
@@ -20,8 +26,8 @@
 
 #include <QByteArray>
 #include <QDate>
-#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
@@ -39,8 +45,8 @@ namespace {
 // The first day of the run; day N of the driver is this date plus N days.
 const QDate firstDay(2026, 6, 15);
 
-// Everything one start of the program needs, in one folder that outlives the starts: the settings (the
-// registry database, with the settings key a Save made) keep the journal file written last.
+// Everything one start of the program needs, in one folder that outlives the starts: the settings in
+// the registry database, the log, and the program's own file that names the journal file written last.
 struct Start {
     static PlatformServices servicesUnder(const QString& root, Clock* clock, RegistryDatabase* registry)
     {
@@ -51,19 +57,36 @@ struct Start {
         services.locale = UserLocale::named("en_US");
         return services;
     }
-    // A start on the driver's day, at the second of that day.
+    // A start on the driver's day, at the second of that day: the settings read as the program reads
+    // them at its start, before the log is open.
     Start(const QString& root, int day, int second)
         : registry(PlatformPaths::under(root).registryFile), services(servicesUnder(root, &clock, &registry))
     {
         const QDate date = firstDay.addDays(day);
         clock.setLocal(date.year(), date.month(), date.day(), second / 3600, second / 60 % 60, second % 60);
+        configuration.OnCreate();
         RegKey key(&registry);
-        key.Create(HKEY_CURRENT_USER, configuration.InstrumentKeyPath);
-        configuration.KeepJournal = true;
-        configuration.JournalPath = root + "/journal";
-        QDir().mkpath(configuration.JournalPath);
+        foundSettings = key.Open(HKEY_CURRENT_USER, configuration.InstrumentKeyPath, KEY_READ) == ERROR_SUCCESS;
+        key.Close();
+        configuration.getRegistryValues();
         log.open();
+        // Before the first Save (a new installation, or a first Save the kill cut off, which the next
+        // open rolls back) the operator switches the journal on and saves.
+        if (!foundSettings) {
+            configuration.KeepJournal = true;
+            configuration.JournalPath = journalFolder(root);
+            configuration.setRegistryValues();
+        }
     }
+    static QString journalFolder(const QString& root) { return root + "/journal"; }
+    // Whether the settings read at this start are those saved: the database open and the journal on,
+    // in its folder.
+    bool settingsAsSaved(const QString& root)
+    {
+        return foundSettings && registry.isOpen() && configuration.KeepJournal
+               && configuration.JournalPath == journalFolder(root);
+    }
+    bool foundSettings = false;
     ManualClock clock;
     RegistryDatabase registry;
     const PlatformServices services;
@@ -77,6 +100,8 @@ struct Start {
 constexpr int writerSecond = 86400 - 120;
 constexpr int sameDayStartSecond = 86400 - 30;
 constexpr int nextDayStartSecond = 1;
+// The writer saves the settings before every this many entries.
+constexpr int settingsSaveEvery = 3;
 
 // Entry n: a line, several lines, a method table of a few KiB or a sequence table, by turns, so that
 // writes cross the file system's pages often.
@@ -126,6 +151,9 @@ void writeEntry(CDataIntegrityJournal& journal, int n)
     const QString longText(3000, QChar('L'));
     for (int n = first;; ++n) {
         start.clock.advanceMilliseconds(1000);
+        // The operator's Save in the configuration dialog every few entries: every setting stored again.
+        if (n % settingsSaveEvery == 0)
+            start.configuration.setRegistryValues();
         writeEntry(start.journal, n);
         if (::write(confirmations, &n, sizeof n) != sizeof n)
             ::_exit(3);
@@ -280,6 +308,10 @@ int main(int argc, char** argv)
     int journalTornByKill = 0, logTornByKill = 0, journalTornAfterStart = 0, logTornAfterStart = 0, glued = 0;
     int lost = 0, repairs = 0, notices = 0;
     int dayChanges = 0, tornBeforeDayChange = 0, tornAfterDayChange = 0;
+    int settingsSavedAtStart = 0, settingsNotAsSaved = 0, hotSettingsJournals = 0;
+    int writerNewDays = 0, newFilesTornByKill = 0;
+    bool writerOnNewDay = false;
+    const QString settingsFile = PlatformPaths::under(root).registryFile;
     for (int kill = 1; kill <= kills; ++kill) {
         int pipe[2];
         if (::pipe(pipe) != 0)
@@ -299,10 +331,15 @@ int main(int argc, char** argv)
 
         const QString killedDay = journalFileOf(root, day);
         const bool tornByKill = !journalShape(readAll(killedDay)).whole && QFile::exists(killedDay);
+        if (tornByKill && writerOnNewDay)
+            ++newFilesTornByKill;
         if (tornByKill)
             ++journalTornByKill;
         if (!logShape(readAll(logPath)).endsInLineFeed)
             ++logTornByKill;
+        // A kill inside the transaction that makes the settings database leaves its rollback journal.
+        if (QFileInfo(settingsFile + "-journal").size() > 0)
+            ++hotSettingsJournals;
         // The driver's clock past midnight: the next start is on the next day.
         const bool newDay = dayEvery > 0 && dayChange(random) == 1;
         if (newDay) {
@@ -315,6 +352,15 @@ int main(int argc, char** argv)
         // The next start: one entry and one line, then the files as they must be.
         {
             Start start(root, day, newDay ? nextDayStartSecond : sameDayStartSecond);
+            // Only a start before any Save that stood finds no settings; every later one reads them back.
+            if (!start.foundSettings)
+                ++settingsSavedAtStart;
+            if (!start.settingsAsSaved(root) && (start.foundSettings || settingsSavedAtStart > 1)) {
+                ++settingsNotAsSaved;
+                std::fprintf(stderr, "kill %d: the settings were not read back as saved (%s)\n", kill,
+                             qPrintable(start.registry.isOpen() ? QString("found: %1").arg(start.foundSettings)
+                                                                : start.registry.lastError()));
+            }
             int warnings = 0;
             start.log.addLineObserver([&](const QString& line) {
                 if (line.startsWith("WARNING: CDataIntegrityJournal:"))
@@ -367,6 +413,12 @@ int main(int argc, char** argv)
         }
         next = expected;
         confirmed = expected - 1;
+        // The driver's clock past midnight before the next writer starts: its first entry makes the day's file.
+        writerOnNewDay = dayEvery > 0 && dayChange(random) == 1;
+        if (writerOnNewDay) {
+            ++day;
+            ++writerNewDays;
+        }
     }
     const LogShape finalLog = logShape(readAll(logPath));
     qint64 journalBytes = 0;
@@ -379,12 +431,20 @@ int main(int argc, char** argv)
     std::printf("changes of day between a kill and the next start: %d; the day's file torn by that kill: %d, "
                 "still torn after the next day's start: %d\n",
                 dayChanges, tornBeforeDayChange, tornAfterDayChange);
+    std::printf("changes of day before a writer, which made the day's file: %d; that file torn by the kill: %d\n",
+                writerNewDays, newFilesTornByKill);
     std::printf("repaired at the next start: journal %d (WARNING lines), log %d (torn lines ended)\n", repairs,
                 finalLog.endedTornLines);
     std::printf("torn after the next start: journal %d, log %d; glued log lines %d; confirmed entries lost %d; "
                 "boxes owed %d\n",
                 journalTornAfterStart, logTornAfterStart, glued, lost, notices);
+    std::printf("settings: saved by the writer before every %d entries; saved by a start that found none %d; "
+                "a rollback journal left by the kill %d; starts that did not read them back as saved %d\n",
+                settingsSaveEvery, settingsSavedAtStart, hotSettingsJournals, settingsNotAsSaved);
     if (keep)
         std::printf("files kept in %s\n", qPrintable(root));
-    return journalTornAfterStart + logTornAfterStart + glued + lost + notices + tornAfterDayChange == 0 ? 0 : 1;
+    return journalTornAfterStart + logTornAfterStart + glued + lost + notices + tornAfterDayChange + settingsNotAsSaved
+                   == 0
+               ? 0
+               : 1;
 }

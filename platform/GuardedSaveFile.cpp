@@ -335,6 +335,18 @@ GuardedSaveFile::Folder GuardedSaveFile::reachFolder(const QString& path, Missin
     return reached;
 }
 
+bool GuardedSaveFile::flushIntoParent(const Folder& folder, FileWriter* writer, QString& reason)
+{
+    const int parent = ::openat(folder.descriptor, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0) {
+        reason = systemReason(errno);
+        return false;
+    }
+    const bool flushed = fileWriterOr(writer).syncFolder(parent, reason);
+    ::close(parent);
+    return flushed;
+}
+
 GuardedSaveFile::GuardedSaveFile(const QString& path, Permissions permissions, FileWriter* writer)
     : requested(path), permissions(permissions), writer(fileWriterOr(writer))
 {

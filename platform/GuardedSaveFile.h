@@ -49,6 +49,11 @@ public:
     // through a link of the operator's own too; a folder that is not the operator's, such as a group
     // folder, is gone through as it is.
     static Folder reachFolder(const QString& path, MissingFolders missing, FileWriter* writer = nullptr);
+    // Flushes the folder that holds the reached folder's name (the one above it on the disk, whatever
+    // links led to it), so that a folder whose making never reached the disk (a start stopped right
+    // after making it, or an earlier version) is not lost with its files in a power cut. False with the
+    // reason.
+    static bool flushIntoParent(const Folder& folder, FileWriter* writer, QString& reason);
 
     // The writer, when given, makes the calls that write, flush, create and rename (tests watch them
     // there); null: the system's.

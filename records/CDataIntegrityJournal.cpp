@@ -540,13 +540,9 @@ GuardedSaveFile::Folder CDataIntegrityJournal::reachJournalFolder(const QString&
             GuardedSaveFile::reachFolder(path, GuardedSaveFile::MissingFolders::Refused, &writer());
         if (existing.reached()) {
             // A start stopped right after making it, or an earlier version, may have left its name off
-            // the disk, and a power cut would take the folder with every entry in it. The folder that
-            // holds its name is the one above it on the disk, whatever links of the operator's led here.
-            const int parent = ::openat(existing.descriptor, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+            // the disk, and a power cut would take the folder with every entry in it.
             QString ignored;
-            folderInParent = parent >= 0 && writer().syncFolder(parent, ignored);
-            if (parent >= 0)
-                ::close(parent);
+            folderInParent = GuardedSaveFile::flushIntoParent(existing, &writer(), ignored);
             return existing;
         }
     }

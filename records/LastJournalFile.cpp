@@ -75,5 +75,7 @@ bool LastJournalFile::store(const QString& path, QString& reason) const
         reason = save.errorString();
         return false;
     }
-    return true;
+    // The data folder itself may not be on the disk yet (a start stopped right after making it), and a
+    // power cut would take the name with it.
+    return GuardedSaveFile::flushIntoParent(reached, services.fileWriter, reason);
 }

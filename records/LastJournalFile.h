@@ -21,7 +21,8 @@ public:
     // or a new installation) the settings value LastJournalFile that earlier versions kept.
     Reading read() const;
     // Puts the name into the own file through the guarded save: the new file flushed, put in the old
-    // one's place, and the folder flushed. False, with the reason, when it is not on the disk.
+    // one's place, its folder flushed, and that folder flushed into the one above it. False, with the
+    // reason, when it is not on the disk.
     bool store(const QString& path, QString& reason) const;
 
     // The own file: LastJournalFile in the program's data folder; empty without a data folder.

@@ -323,13 +323,16 @@ TEST_F(StoppedWriteJournalTest, AnEntryIsOnTheDiskBeforeTheCallReturns)
     journal.JournalWriteLine("Abc");
     // The first entry of a start: the journal folder flushed into the folder above it. A new file:
     // made exclusively; its name written into the program's own file, which is flushed, put in place
-    // and its folder flushed, all before the first byte goes into the new file; the head block with
+    // and its folder flushed, and that folder flushed into the one above it (an earlier start may have
+    // made it and stopped before its name was on the disk), all before the first byte goes into the new
+    // file; the head block with
     // closing tags, flushed with its folder; then the entry in two steps, each flushed, the tail first.
     EXPECT_EQ(disk.events, QStringList({"sync folder " + env.root(), "create " + file + " in " + config.JournalPath,
                                         "create " + noteTemporary + " in " + data,
                                         QString("write %1 to %2 at 0").arg(QFile::encodeName(todaysFile()).size() + 1).arg(noteTemporary),
                                         "sync " + noteTemporary, "exchange " + noteTemporary + " with " + note,
                                         "rename " + noteTemporary + " to " + note, "sync folder " + data,
+                                        "sync folder " + env.root() + "/appdata",
                                         QString("write %1 to %2 at 0").arg(h + 14).arg(file), "sync " + file,
                                         "sync folder " + config.JournalPath,
                                         QString("write %1 to %2 at %3").arg(p.abc.size()).arg(file).arg(h + 14),

@@ -614,10 +614,14 @@ bool GuardedSaveFile::putInPlace()
         return failWithErrno("The file could not be put in place of " + targetPath());
     temporaryName.clear();
     // A swap in the moment between the look and the rename put another's object at the target, where
-    // no file stood before: it goes.
+    // no file stood before: it goes. The old file itself, moved onto the temporary's name by someone
+    // else (which left nothing at the target to swap with), is back under its name and stays there.
     if (!namesThisFile(name)) {
+        const QString swapped = "The new file was replaced by someone else just before it was put in place of " + targetPath();
+        if (namesReplacedFile(name))
+            return fail(swapped + ", which was left as it was");
         ::unlinkat(folder, name.constData(), 0);
-        return fail("The new file was replaced by someone else just before it was put in place of " + targetPath());
+        return fail(swapped);
     }
     return true;
 }

@@ -381,8 +381,10 @@ TEST_F(GuardedSaveFileTest, ATemporaryNameSomeoneTookFirstIsLeftToThem)
 // rename and the rename: the check after it finds the name holding their file, and the old file is put
 // back under its name. Where two names are swapped in one step, their file stays theirs, under the
 // temporary's name; where the file system cannot swap names, the old file kept a second name (or was
-// moved aside, where it has no second names) and goes back over what they put there. Whatever the file
-// system, the old file is under its name afterwards, or the error says where it is.
+// moved aside, where it has no second names) and goes back over what they put there. A co-user who moves
+// the old file itself onto the temporary's name leaves nothing at the target to swap with: the plain
+// rename then brings the old file back under its name, where it stays. Whatever the file system, the old
+// file is under its name afterwards, or the error says where it is.
 TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheTargetsPlace)
 {
     const QString target = QDir::cleanPath(path("Vexa.zip"));
@@ -397,6 +399,7 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
         QByteArray swapped;  // what the temporary's name holds afterwards
         QByteArray kept;     // what a file of the form Vexa.zip.vexa-old-XXXXXX holds afterwards
         bool newFile = false; // no file stood at the target
+        bool oldFileMoved = false; // the co-user moves the old file onto the temporary's name
     };
     const Case cases[] = {
         {"names swapped in one step", false, false, false, swappedError + ", which was left as it was",
@@ -406,6 +409,8 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
              + ".vexa-save-XXXXXX",
          "the co-user's file", "the earlier archive", "<none>"},
         {"a new file", false, false, false, swappedError, "<missing>", "<missing>", "<none>", true},
+        {"the old file moved onto the temporary's name", false, false, false, swappedError + ", which was left as it was",
+         "the earlier archive", "<missing>", "<none>", false, true},
         {"a plain rename, the old file under a second name", true, false, false,
          swappedError + ", which was left as it was", "the earlier archive", "<missing>", "<none>"},
         {"a plain rename, the old file moved aside", true, true, false, swappedError + ", which was left as it was",
@@ -434,6 +439,10 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
             if (!swapped.isEmpty() || !from.contains(".vexa-save-"))
                 return;
             swapped = path(QFile::decodeName(from));
+            if (c.oldFileMoved) {
+                ASSERT_EQ(::rename(QFile::encodeName(path("Vexa.zip")).constData(), QFile::encodeName(swapped).constData()), 0);
+                return;
+            }
             ASSERT_TRUE(QFile::remove(swapped));
             writeFile(swapped, "the co-user's file");
         };
@@ -456,7 +465,8 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
 
 // Where the file system cannot swap two names, a save that goes through leaves the new file under the
 // name and nothing beside it, whether the old file kept a second name or was moved aside; and a rename
-// that fails puts the old file back under its name.
+// that fails leaves the old file under its name (moved back, or its second name dropped) and nothing
+// beside it.
 TEST_F(GuardedSaveFileTest, WithoutASwapOfNamesTheOldFileStaysUntilTheNewOneIsInPlace)
 {
     struct Case {
@@ -473,6 +483,8 @@ TEST_F(GuardedSaveFileTest, WithoutASwapOfNamesTheOldFileStaysUntilTheNewOneIsIn
          {"link old.exp to old.exp.vexa-old-XXXXXX", "rename old.exp to old.exp.vexa-old-XXXXXX",
           "rename old.exp.vexa-save-XXXXXX to old.exp"},
          "new bytes"},
+        {"a second name, and the new file cannot take its place", false, true,
+         {"link old.exp to old.exp.vexa-old-XXXXXX", "rename old.exp.vexa-save-XXXXXX to old.exp"}, "the old file"},
         {"moved aside, and the new file cannot take its place", true, true,
          {"link old.exp to old.exp.vexa-old-XXXXXX", "rename old.exp to old.exp.vexa-old-XXXXXX",
           "rename old.exp.vexa-save-XXXXXX to old.exp", "rename old.exp.vexa-old-XXXXXX to old.exp"},

@@ -384,7 +384,8 @@ TEST_F(GuardedSaveFileTest, ATemporaryNameSomeoneTookFirstIsLeftToThem)
 // moved aside, where it has no second names) and goes back over what they put there. A co-user who moves
 // the old file itself onto the temporary's name leaves nothing at the target to swap with: the plain
 // rename then brings the old file back under its name, where it stays. Whatever the file system, the old
-// file is under its name afterwards, or the error says where it is.
+// file is under its name afterwards, or the error says where it is. Where no file stood, what the co-user
+// put there goes, but another file of the operator's that they moved there stays.
 TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheTargetsPlace)
 {
     const QString target = QDir::cleanPath(path("Vexa.zip"));
@@ -399,7 +400,9 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
         QByteArray swapped;  // what the temporary's name holds afterwards
         QByteArray kept;     // what a file of the form Vexa.zip.vexa-old-XXXXXX holds afterwards
         bool newFile = false; // no file stood at the target
-        bool oldFileMoved = false; // the co-user moves the old file onto the temporary's name
+        // What the co-user puts under the temporary's name: a file of their own, a link of theirs (to the
+        // operator's note), another file of the operator's from the shared folder, or the old file.
+        enum Put { CoUsersFile, CoUsersLink, OperatorsOtherFile, OldFile } put = CoUsersFile;
     };
     const Case cases[] = {
         {"names swapped in one step", false, false, false, swappedError + ", which was left as it was",
@@ -408,9 +411,16 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
          swappedError + ", and the file that stood there could not be put back; it is now " + target
              + ".vexa-save-XXXXXX",
          "the co-user's file", "the earlier archive", "<none>"},
-        {"a new file", false, false, false, swappedError, "<missing>", "<missing>", "<none>", true},
+        {"a new file, a co-user's file put there", false, false, false, swappedError, "<missing>", "<missing>", "<none>",
+         true},
+        {"a new file, a co-user's link put there", false, false, false, swappedError, "<missing>", "<missing>", "<none>",
+         true, Case::CoUsersLink},
+        {"a new file, another file of the operator's moved there", false, false, false,
+         swappedError + ", and another file of yours that was moved onto the new file's name now stands there; it was "
+                        "left as it is",
+         "the operator's report", "<missing>", "<none>", true, Case::OperatorsOtherFile},
         {"the old file moved onto the temporary's name", false, false, false, swappedError + ", which was left as it was",
-         "the earlier archive", "<missing>", "<none>", false, true},
+         "the earlier archive", "<missing>", "<none>", false, Case::OldFile},
         {"a plain rename, the old file under a second name", true, false, false,
          swappedError + ", which was left as it was", "the earlier archive", "<missing>", "<none>"},
         {"a plain rename, the old file moved aside", true, true, false, swappedError + ", which was left as it was",
@@ -422,10 +432,16 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Where no file stood, what is put there goes only when it is the co-user's: only root can give it
+        // to another user.
+        const bool coUsers = c.put == Case::CoUsersFile || c.put == Case::CoUsersLink;
+        if (c.newFile && coUsers && !canGiveLinksAway())
+            continue;
         for (const QString& left : filesIn(""))
             QFile::remove(path(left));
         if (!c.newFile)
             writeFile(path("Vexa.zip"), "the earlier archive");
+        writeFile(path("report.txt"), "the operator's report");
         RecordingFileWriter disk;
         disk.noExchange = c.noExchange;
         disk.noLinks = c.noLinks;
@@ -439,12 +455,21 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
             if (!swapped.isEmpty() || !from.contains(".vexa-save-"))
                 return;
             swapped = path(QFile::decodeName(from));
-            if (c.oldFileMoved) {
-                ASSERT_EQ(::rename(QFile::encodeName(path("Vexa.zip")).constData(), QFile::encodeName(swapped).constData()), 0);
+            const QByteArray at = QFile::encodeName(swapped);
+            if (c.put == Case::OldFile || c.put == Case::OperatorsOtherFile) {
+                const QString moved = path(c.put == Case::OldFile ? "Vexa.zip" : "report.txt");
+                ASSERT_EQ(::rename(QFile::encodeName(moved).constData(), at.constData()), 0);
                 return;
             }
             ASSERT_TRUE(QFile::remove(swapped));
+            if (c.put == Case::CoUsersLink) {
+                ASSERT_TRUE(makeStrangersLink(path("report.txt"), swapped));
+                return;
+            }
             writeFile(swapped, "the co-user's file");
+            if (canGiveLinksAway()) {
+                ASSERT_EQ(::chown(at.constData(), StrangerUid, StrangerUid), 0);
+            }
         };
         GuardedSaveFile file(path("Vexa.zip"), GuardedSaveFile::Permissions::Private, &disk);
         ASSERT_TRUE(file.open());

@@ -626,10 +626,21 @@ bool GuardedSaveFile::putInPlace()
         return failWithErrno("The file could not be put in place of " + targetPath());
     temporaryName.clear();
     // A swap in the moment between the look and the rename put another's object at the target, where
-    // no file stood before: it goes.
+    // no file stood before: it goes. The old file itself, moved onto the temporary's name by someone
+    // else (which left nothing at the target to swap with), is back under its name and stays there; so
+    // does any other file of the operator's that someone moved there (only a link of theirs, which is no
+    // more than a name, goes with the rest).
     if (!namesThisFile(name)) {
+        const QString swapped = "The new file was replaced by someone else just before it was put in place of " + targetPath();
+        if (namesReplacedFile(name))
+            return fail(swapped + ", which was left as it was");
+        struct stat info {};
+        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(info.st_mode)
+            && info.st_uid == ::geteuid())
+            return fail(swapped + ", and another file of yours that was moved onto the new file's name now stands "
+                                  "there; it was left as it is");
         ::unlinkat(folder, name.constData(), 0);
-        return fail("The new file was replaced by someone else just before it was put in place of " + targetPath());
+        return fail(swapped);
     }
     return true;
 }

@@ -381,8 +381,11 @@ TEST_F(GuardedSaveFileTest, ATemporaryNameSomeoneTookFirstIsLeftToThem)
 // rename and the rename: the check after it finds the name holding their file, and the old file is put
 // back under its name. Where two names are swapped in one step, their file stays theirs, under the
 // temporary's name; where the file system cannot swap names, the old file kept a second name (or was
-// moved aside, where it has no second names) and goes back over what they put there. Whatever the file
-// system, the old file is under its name afterwards, or the error says where it is.
+// moved aside, where it has no second names) and goes back over what they put there. A co-user who moves
+// the old file itself onto the temporary's name leaves nothing at the target to swap with: the plain
+// rename then brings the old file back under its name, where it stays. Whatever the file system, the old
+// file is under its name afterwards, or the error says where it is. Where no file stood, what the co-user
+// put there goes, but another file of the operator's that they moved there stays.
 TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheTargetsPlace)
 {
     const QString target = QDir::cleanPath(path("Vexa.zip"));
@@ -397,6 +400,9 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
         QByteArray swapped;  // what the temporary's name holds afterwards
         QByteArray kept;     // what a file of the form Vexa.zip.vexa-old-XXXXXX holds afterwards
         bool newFile = false; // no file stood at the target
+        // What the co-user puts under the temporary's name: a file of their own, a link of theirs (to the
+        // operator's note), another file of the operator's from the shared folder, or the old file.
+        enum Put { CoUsersFile, CoUsersLink, OperatorsOtherFile, OldFile } put = CoUsersFile;
     };
     const Case cases[] = {
         {"names swapped in one step", false, false, false, swappedError + ", which was left as it was",
@@ -405,7 +411,16 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
          swappedError + ", and the file that stood there could not be put back; it is now " + target
              + ".vexa-save-XXXXXX",
          "the co-user's file", "the earlier archive", "<none>"},
-        {"a new file", false, false, false, swappedError, "<missing>", "<missing>", "<none>", true},
+        {"a new file, a co-user's file put there", false, false, false, swappedError, "<missing>", "<missing>", "<none>",
+         true},
+        {"a new file, a co-user's link put there", false, false, false, swappedError, "<missing>", "<missing>", "<none>",
+         true, Case::CoUsersLink},
+        {"a new file, another file of the operator's moved there", false, false, false,
+         swappedError + ", and another file of yours that was moved onto the new file's name now stands there; it was "
+                        "left as it is",
+         "the operator's report", "<missing>", "<none>", true, Case::OperatorsOtherFile},
+        {"the old file moved onto the temporary's name", false, false, false, swappedError + ", which was left as it was",
+         "the earlier archive", "<missing>", "<none>", false, Case::OldFile},
         {"a plain rename, the old file under a second name", true, false, false,
          swappedError + ", which was left as it was", "the earlier archive", "<missing>", "<none>"},
         {"a plain rename, the old file moved aside", true, true, false, swappedError + ", which was left as it was",
@@ -417,10 +432,16 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        // Where no file stood, what is put there goes only when it is the co-user's: only root can give it
+        // to another user.
+        const bool coUsers = c.put == Case::CoUsersFile || c.put == Case::CoUsersLink;
+        if (c.newFile && coUsers && !canGiveLinksAway())
+            continue;
         for (const QString& left : filesIn(""))
             QFile::remove(path(left));
         if (!c.newFile)
             writeFile(path("Vexa.zip"), "the earlier archive");
+        writeFile(path("report.txt"), "the operator's report");
         RecordingFileWriter disk;
         disk.noExchange = c.noExchange;
         disk.noLinks = c.noLinks;
@@ -434,8 +455,21 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
             if (!swapped.isEmpty() || !from.contains(".vexa-save-"))
                 return;
             swapped = path(QFile::decodeName(from));
+            const QByteArray at = QFile::encodeName(swapped);
+            if (c.put == Case::OldFile || c.put == Case::OperatorsOtherFile) {
+                const QString moved = path(c.put == Case::OldFile ? "Vexa.zip" : "report.txt");
+                ASSERT_EQ(::rename(QFile::encodeName(moved).constData(), at.constData()), 0);
+                return;
+            }
             ASSERT_TRUE(QFile::remove(swapped));
+            if (c.put == Case::CoUsersLink) {
+                ASSERT_TRUE(makeStrangersLink(path("report.txt"), swapped));
+                return;
+            }
             writeFile(swapped, "the co-user's file");
+            if (canGiveLinksAway()) {
+                ASSERT_EQ(::chown(at.constData(), StrangerUid, StrangerUid), 0);
+            }
         };
         GuardedSaveFile file(path("Vexa.zip"), GuardedSaveFile::Permissions::Private, &disk);
         ASSERT_TRUE(file.open());
@@ -456,7 +490,8 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
 
 // Where the file system cannot swap two names, a save that goes through leaves the new file under the
 // name and nothing beside it, whether the old file kept a second name or was moved aside; and a rename
-// that fails puts the old file back under its name.
+// that fails leaves the old file under its name (moved back, or its second name dropped) and nothing
+// beside it.
 TEST_F(GuardedSaveFileTest, WithoutASwapOfNamesTheOldFileStaysUntilTheNewOneIsInPlace)
 {
     struct Case {
@@ -473,6 +508,8 @@ TEST_F(GuardedSaveFileTest, WithoutASwapOfNamesTheOldFileStaysUntilTheNewOneIsIn
          {"link old.exp to old.exp.vexa-old-XXXXXX", "rename old.exp to old.exp.vexa-old-XXXXXX",
           "rename old.exp.vexa-save-XXXXXX to old.exp"},
          "new bytes"},
+        {"a second name, and the new file cannot take its place", false, true,
+         {"link old.exp to old.exp.vexa-old-XXXXXX", "rename old.exp.vexa-save-XXXXXX to old.exp"}, "the old file"},
         {"moved aside, and the new file cannot take its place", true, true,
          {"link old.exp to old.exp.vexa-old-XXXXXX", "rename old.exp to old.exp.vexa-old-XXXXXX",
           "rename old.exp.vexa-save-XXXXXX to old.exp", "rename old.exp.vexa-old-XXXXXX to old.exp"},

@@ -5,6 +5,7 @@
 #include "support/DamagedDatabase.h"
 #include "support/FileModes.h"
 #include "support/FullDiskDatabase.h"
+#include "support/StrangersLinks.h"
 #include "support/TestFiles.h"
 #include "support/VexaReg.h"
 
@@ -134,24 +135,43 @@ TEST(RegistryFile, ADatabaseOtherUsersCanReachIsNotUsed)
 }
 
 // vexa-reg says why it does not use the settings folder: who else can write it, or why it cannot be
-// reached or made, in the words of the walk that looked at it.
+// reached or made, in the words of the walk that looked at it: the folder that could not be made (the
+// system's own folder /proc takes no new folder), or another user's link on the way, its owner and the
+// folder that holds it.
 TEST(RegistryFile, VexaRegSaysWhyASettingsFolderIsNotUsed)
 {
     QTemporaryDir dir;
     writeFile(dir.path() + "/plain", "x");
+    const QString open = dir.path() + "/open";
     const struct {
         const char* what;
         QString configHome;
         QString reason;
+        bool needsRoot = false;
     } cases[] = {
         {"others can write it", dir.path() + "/config", "every user can write to the folder " + dir.path() + "/config (mode 0777)"},
-        {"it cannot be made", dir.path() + "/plain/config",
+        {"it cannot be looked at", dir.path() + "/plain/config",
          "the folder " + dir.path() + "/plain/config cannot be looked at: Not a directory"},
+        {"it cannot be made", "/proc/vexa-config",
+         "The folder /proc/vexa-config does not exist, and it could not be made: No such file or directory"},
+        {"another user's link on the way", open + "/link/config",
+         open + "/link is a symbolic link that belongs to another user (nobody), and every user can write to the folder "
+             + open + " that holds it (mode 0777), so the link is not followed: someone else could have made it lead "
+                      "the file onto any file of yours",
+         true},
     };
     ASSERT_TRUE(QDir().mkpath(dir.path() + "/config"));
     ASSERT_EQ(::chmod(QFile::encodeName(dir.path() + "/config").constData(), 0777), 0);
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/elsewhere"));
+    if (canGiveLinksAway()) {
+        ASSERT_TRUE(makeStrangersLink(dir.path() + "/elsewhere", open + "/link"));
+    }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.needsRoot && !canGiveLinksAway())
+            continue;
         QProcess process;
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.remove("VEXA_REGISTRY");
@@ -165,6 +185,8 @@ TEST(RegistryFile, VexaRegSaysWhyASettingsFolderIsNotUsed)
                       + c.reason + "\n");
     }
     EXPECT_EQ(QDir(dir.path() + "/config").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList {});
+    EXPECT_EQ(QDir(dir.path() + "/elsewhere").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList {}) << "nothing is made behind the link";
 }
 
 TEST(RegistryFile, ADatabaseIsOpenedOnlyWhenItIsTheUsersOwnFileAndNotALink)

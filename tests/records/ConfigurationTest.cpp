@@ -10,6 +10,7 @@
 #include "support/FakeConfigurationPeers.h"
 #include "support/SettingsKey.h"
 #include "support/LogCapture.h"
+#include "support/StrangersLinks.h"
 #include "support/TestEnvironment.h"
 #include "support/VexaReg.h"
 #include "Version.h"
@@ -277,24 +278,60 @@ TEST_F(ConfigurationTest, ASettingsFolderOtherUsersCanWriteIsNotUsed)
 }
 
 // A settings folder that cannot be reached or made is told in the box and the log with the reason the
-// walk to it gives, naming the folder.
-TEST_F(ConfigurationTest, ASettingsFolderThatCannotBeMadeIsToldWithTheReason)
+// walk to it gives, naming the folder: one that cannot be looked at, one that cannot be made (the
+// system's own folder /proc takes no new folder), and another user's link on the way in a folder others
+// can write too, with its owner and that folder, which keeps the database from being used at all.
+TEST_F(ConfigurationTest, ASettingsFolderThatCannotBeReachedOrMadeIsToldWithTheWalksReason)
 {
     writeFile(env.root() + "/plain", "x");
-    const QString top = env.root() + "/plain/config";
-    const QString file = top + "/KelstromLabs/registry.sqlite";
-    RegistryDatabase registry(file, RegistryDatabase::DefaultBusyTimeoutMs, top);
-    PlatformServices services = env.services;
-    services.registry = &registry;
-    SettingsObjects settings(services);
-    LogCapture lines(settings.log);
-    const QString problem = "Problem with reading from Registry!\nThe settings database " + file + " cannot be read: the "
-                            "folder " + top + " cannot be looked at: Not a directory.\nThe program runs on its "
-                            "default settings, and the file is kept as it is.";
-    env.messageBoxes.expect("Error: " + problem, MbAnswer::Ok);
-    EXPECT_TRUE(settings.configuration.getRegistryValues());
-    ASSERT_EQ(env.messageBoxes.pending(), 0);
-    EXPECT_EQ(lines.lines, QStringList {"ERROR: CConfiguration::getRegistryValues: " + QString(problem).replace('\n', ' ')});
+    const QString open = env.root() + "/open";
+    ASSERT_TRUE(QDir().mkpath(open));
+    ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+    ASSERT_TRUE(QDir().mkpath(env.root() + "/elsewhere"));
+    const QString cannotBeRead = " cannot be read: %1.\nThe program runs on its default settings, and the file is kept "
+                                 "as it is.";
+    const QString notUsed = " is not used: %1. Another user could read or change your settings, methods and sequences "
+                            "there.\nThe program runs on its default settings and stores nothing there. Keep the "
+                            "settings in a folder of your own that only you can write (XDG_CONFIG_HOME, by default "
+                            "~/.config), then start VexaZKV again.";
+    const struct {
+        const char* what;
+        QString top;
+        QString told; // after the database's name
+        bool needsRoot = false;
+    } cases[] = {
+        {"a file where a folder is to be", env.root() + "/plain/config",
+         cannotBeRead.arg("the folder " + env.root() + "/plain/config cannot be looked at: Not a directory")},
+        {"a folder that cannot be made", "/proc/vexa-config",
+         cannotBeRead.arg("The folder /proc/vexa-config does not exist, and it could not be made: No such file or "
+                          "directory")},
+        {"another user's link on the way", open + "/link/config",
+         notUsed.arg(open + "/link is a symbolic link that belongs to another user (nobody), and every user can write "
+                            "to the folder " + open + " that holds it (mode 0777), so the link is not followed: someone "
+                            "else could have made it lead the file onto any file of yours"),
+         true},
+    };
+    if (canGiveLinksAway()) {
+        ASSERT_TRUE(makeStrangersLink(env.root() + "/elsewhere", open + "/link"));
+    }
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !canGiveLinksAway())
+            continue;
+        const QString file = c.top + "/KelstromLabs/registry.sqlite";
+        RegistryDatabase registry(file, RegistryDatabase::DefaultBusyTimeoutMs, c.top);
+        PlatformServices services = env.services;
+        services.registry = &registry;
+        SettingsObjects settings(services);
+        LogCapture lines(settings.log);
+        const QString problem = "Problem with reading from Registry!\nThe settings database " + file + c.told;
+        env.messageBoxes.expect("Error: " + problem, MbAnswer::Ok);
+        EXPECT_TRUE(settings.configuration.getRegistryValues());
+        ASSERT_EQ(env.messageBoxes.pending(), 0);
+        EXPECT_EQ(lines.lines, QStringList {"ERROR: CConfiguration::getRegistryValues: " + QString(problem).replace('\n', ' ')});
+    }
+    EXPECT_EQ(QDir(env.root() + "/elsewhere").entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList {}) << "nothing is made behind the link";
 }
 
 TEST_F(ConfigurationTest, ASaveWhoseKeyCannotBeMadeStoresNothingAndSaysSo)

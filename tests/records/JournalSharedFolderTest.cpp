@@ -219,9 +219,10 @@ TEST_F(SharedFolderJournalTest, ASecondNameIsRefusedOnlyWhereSomeoneElseCouldHav
          "every user can write to its folder (mode 0777)"},
         {"the rule unread, a folder every user can write", "", 0777, "", false,
          "every user can write to its folder (mode 0777)"},
+        {"unprotected, a folder of another user's", "0", 0755, "", true, "its folder belongs to another user (nobody)"},
+        // Last: a file system that takes no ACL skips the rest of the test.
         {"unprotected, a folder an ACL lets another user write", "0", 0700, "user:nobody:rwx", false,
          "the user nobody can write to its folder (ACL entry user:nobody:rwx)"},
-        {"unprotected, a folder of another user's", "0", 0755, "", true, "its folder belongs to another user (nobody)"},
     };
     LogCapture capture(log);
     for (const Case& c : cases) {

@@ -939,21 +939,38 @@ TEST_F(StoppedWriteJournalTest, TheJournalFolderIsFlushedIntoTheFolderAboveItAtT
 
 // Right after the rename that puts a rewritten file in its place, before the journal opens it again, a
 // co-user of the folder puts something else under its name: another file of the operator's (renamed
-// there), which is not the file the rewrite made, or a link. Nothing goes into it; it is left as it is,
-// and the entry is lost with the reason.
+// there), which is not the file the rewrite made, also when it is a file of another file system whose
+// inode number is the same, or a link. Nothing goes into it; it is left as it is, and the entry is lost
+// with the reason.
 TEST_F(StoppedWriteJournalTest, WhatIsPutUnderTheNameRightAfterARewriteIsNotWrittenTo)
 {
     const QByteArray& C = p.closing;
     const QString other = config.JournalPath + "/Vexa_Other_20260615.html";
     const QByteArray others = golden("journal_first_entry.html");
+    RecordingFileWriter* writing = nullptr; // the disk of the case that runs
+    auto renameOtherOver = [&] {
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(todaysFile()).constData()), 0);
+    };
     const struct {
         const char* what;
         std::function<void()> put;
         QString reason;
     } cases[] = {
-        {"another file of the operator's",
+        {"another file of the operator's", renameOtherOver,
+         "the file was replaced by someone else right after it was made whole"},
+        {"a file of another file system with the inode number of the rewritten file",
          [&] {
-             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(todaysFile()).constData()), 0);
+             struct stat made {};
+             struct stat put {};
+             ASSERT_EQ(::stat(QFile::encodeName(todaysFile()).constData(), &made), 0);
+             ASSERT_EQ(::stat(QFile::encodeName(other).constData(), &put), 0);
+             renameOtherOver();
+             writing->afterStatus = [=](struct stat& info) {
+                 if (info.st_dev == put.st_dev && info.st_ino == put.st_ino) {
+                     info.st_dev = made.st_dev + 1;
+                     info.st_ino = made.st_ino;
+                 }
+             };
          },
          "the file was replaced by someone else right after it was made whole"},
         {"a link to another file of the operator's",
@@ -975,6 +992,7 @@ TEST_F(StoppedWriteJournalTest, WhatIsPutUnderTheNameRightAfterARewriteIsNotWrit
             if (folder == config.JournalPath && disk.events.last().startsWith("exchange Vexa_20260615.html.vexa-save-XXXXXX"))
                 c.put();
         };
+        writing = &disk;
         env.services.fileWriter = &disk;
         capture.lines.clear();
         CDataIntegrityJournal restarted {env.services, config, log};

@@ -714,9 +714,10 @@ TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsMadeWholeAtTheFirstEntryOfTh
 }
 
 // A journal folder deep down and a long instrument label give the file written last a path of far
-// more than the 199 characters the configuration's texts take: it is read back whole, from the
-// program's own file and from the settings of an earlier version, and the file is made whole.
-TEST_F(StoppedWriteJournalTest, ALongPathOfTheFileWrittenLastIsReadBackWhole)
+// more than the 199 characters the configuration's texts take: it is kept whole by the entry that
+// writes the file and read back whole, from the program's own file and from the settings of an earlier
+// version, and the file is made whole.
+TEST_F(StoppedWriteJournalTest, ALongPathOfTheFileWrittenLastIsKeptAndReadBackWhole)
 {
     const QByteArray& C = p.closing;
     config.JournalPath = env.root() + "/journal";
@@ -733,11 +734,13 @@ TEST_F(StoppedWriteJournalTest, ALongPathOfTheFileWrittenLastIsReadBackWhole)
         return readFile(earlier);
     }();
     ASSERT_TRUE(labelled.endsWith(C));
+    const QByteArray keptByTheEntry = lastFileNoted();
     const QByteArray torn = labelled + p.method.mid(14, 200);
     const struct {
         const char* where;
         std::function<void()> keep;
     } keepers[] = {
+        {"as the entry that wrote the file kept it", [&] { writeFile(lastFileNote(), keptByTheEntry); }},
         {"in the program's own file", [&] { noteLastFile(earlier); }},
         {"in the settings of an earlier version",
          [&] {

@@ -161,7 +161,7 @@ void CLogFile::writeText(const char* text, qsizetype length)
     if (!observers.empty()) {
         QString observed = QString::fromUtf8(text, length);
         observed.replace(u'\r', u' ').replace(u'\n', u' ');
-        for (const auto& observer : observers)
+        for (const auto& [number, observer] : observers)
             observer(observed);
     }
 

@@ -13,6 +13,7 @@
 #include <QFile>
 #include <QString>
 #include <functional>
+#include <utility>
 #include <vector>
 
 class CConfiguration;
@@ -123,7 +124,16 @@ public:
     // Every line's text (without the time stamp, line breaks already blanks) is also handed to the
     // observers, whatever the state of the file; tests use this.
     using LineObserver = std::function<void(const QString& text)>;
-    void addLineObserver(LineObserver observer) { observers.push_back(std::move(observer)); }
+    // The number to remove the observer by, for one that lives shorter than the log.
+    int addLineObserver(LineObserver observer)
+    {
+        observers.push_back({++lastObserver, std::move(observer)});
+        return lastObserver;
+    }
+    void removeLineObserver(int number)
+    {
+        std::erase_if(observers, [number](const auto& observer) { return observer.first == number; });
+    }
 
 private:
     void writeText(const char* text, qsizetype length);
@@ -165,7 +175,8 @@ private:
     const LogHeaderSource* headerSource = nullptr;
     const InstanceLock* instanceLock = nullptr;
     LogSendView* sendView = nullptr;
-    std::vector<LineObserver> observers;
+    std::vector<std::pair<int, LineObserver>> observers;
+    int lastObserver = 0;
 
     QString folder;
     QString paths[4];

@@ -8,6 +8,7 @@
 #include "support/HardLinkProtection.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
+#include "support/RecordingFileWriter.h"
 #include "support/StrangersLinks.h"
 
 #include <QFileInfo>
@@ -329,8 +330,9 @@ TEST_F(SharedFolderJournalTest, TheJournalFolderIsReachedOnlyThroughTheOperators
 }
 
 // Another member of a group folder without the sticky bit deletes the day's file, or renames it and
-// puts another file of the operator's under its name: the entries of the day have left the file, and
-// the operator is told so once, in the box and the log, as for an entry that cannot be written.
+// puts another file of the operator's under its name (also one of another file system whose inode
+// number is the same): the entries of the day have left the file, and the operator is told so once, in
+// the box and the log, as for an entry that cannot be written.
 TEST_F(SharedFolderJournalTest, TodaysFileGoneOrReplacedWhileTheProgramRunsIsToldOnce)
 {
     // The file of one entry "Abc" at 14:03:07, and the same entry at 14:10:00 as it follows in a file.
@@ -338,6 +340,16 @@ TEST_F(SharedFolderJournalTest, TodaysFileGoneOrReplacedWhileTheProgramRunsIsTol
     const QByteArray closing = "</body></html>";
     const QByteArray later = first.mid(first.indexOf("<h3><i>")).replace("14:03:07", "14:10:00");
     const QByteArray alone = first.left(first.indexOf("<h3><i>")) + later;
+    const QString replaced = "ERROR: CDataIntegrityJournal: " + todaysFile()
+                             + ", into which this program wrote an entry at 14:03:07, was replaced by another file: "
+                               "the entries written to it before are not in the file now under its name";
+    RecordingFileWriter disk;
+    env.services.fileWriter = &disk;
+    auto putAnotherFile = [&](const QString& moved) {
+        ASSERT_TRUE(QFile::rename(todaysFile(), moved));
+        writeFile(todaysFile(), golden("journal_first_entry.html"));
+        ASSERT_EQ(::chmod(QFile::encodeName(todaysFile()).constData(), 0600), 0);
+    };
     const struct {
         const char* what;
         std::function<void()> change;
@@ -356,16 +368,23 @@ TEST_F(SharedFolderJournalTest, TodaysFileGoneOrReplacedWhileTheProgramRunsIsTol
              + "\n\nIn a folder that other users may write to, someone else can delete or rename your files, unless "
                "the folder has the sticky bit (chmod +t).",
          alone},
-        {"renamed, another file of the operator's in its place",
+        {"renamed, another file of the operator's in its place", [&] { putAnotherFile(env.root() + "/moved.html"); },
+         replaced, QString(), first.left(first.size() - closing.size()) + later},
+        {"renamed, a file of another file system with its inode number in its place",
          [&] {
-             ASSERT_TRUE(QFile::rename(todaysFile(), env.root() + "/moved.html"));
-             writeFile(todaysFile(), golden("journal_first_entry.html"));
-             ASSERT_EQ(::chmod(QFile::encodeName(todaysFile()).constData(), 0600), 0);
+             struct stat written {};
+             ASSERT_EQ(::stat(QFile::encodeName(todaysFile()).constData(), &written), 0);
+             putAnotherFile(env.root() + "/moved on.html");
+             struct stat put {};
+             ASSERT_EQ(::stat(QFile::encodeName(todaysFile()).constData(), &put), 0);
+             disk.afterStatus = [=](struct stat& info) {
+                 if (info.st_dev == put.st_dev && info.st_ino == put.st_ino) {
+                     info.st_dev = written.st_dev + 1;
+                     info.st_ino = written.st_ino;
+                 }
+             };
          },
-         "ERROR: CDataIntegrityJournal: " + todaysFile()
-             + ", into which this program wrote an entry at 14:03:07, was replaced by another file: the entries "
-               "written to it before are not in the file now under its name",
-         QString(), first.left(first.size() - closing.size()) + later},
+         replaced, QString(), first.left(first.size() - closing.size()) + later},
     };
     LogCapture capture(log);
     for (const auto& c : cases) {
@@ -391,7 +410,9 @@ TEST_F(SharedFolderJournalTest, TodaysFileGoneOrReplacedWhileTheProgramRunsIsTol
         running.JournalWriteLine("Abc");
         EXPECT_TRUE(capture.lines.isEmpty());
         EXPECT_EQ(running.takeFailureNotice(), QString());
+        disk.afterStatus = nullptr;
     }
+    env.services.fileWriter = nullptr;
 }
 
 // Told once also when the entry that finds the file gone is lost itself (the disk is full): the entry

@@ -717,9 +717,10 @@ TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsMadeWholeAtTheFirstEntryOfTh
 }
 
 // A journal folder deep down and a long instrument label give the file written last a path of far
-// more than the 199 characters the configuration's texts take: it is read back whole, from the
-// program's own file and from the settings of an earlier version, and the file is made whole.
-TEST_F(StoppedWriteJournalTest, ALongPathOfTheFileWrittenLastIsReadBackWhole)
+// more than the 199 characters the configuration's texts take: it is kept whole by the entry that
+// writes the file and read back whole, from the program's own file and from the settings of an earlier
+// version, and the file is made whole.
+TEST_F(StoppedWriteJournalTest, ALongPathOfTheFileWrittenLastIsKeptAndReadBackWhole)
 {
     const QByteArray& C = p.closing;
     config.JournalPath = env.root() + "/journal";
@@ -736,11 +737,13 @@ TEST_F(StoppedWriteJournalTest, ALongPathOfTheFileWrittenLastIsReadBackWhole)
         return readFile(earlier);
     }();
     ASSERT_TRUE(labelled.endsWith(C));
+    const QByteArray keptByTheEntry = lastFileNoted();
     const QByteArray torn = labelled + p.method.mid(14, 200);
     const struct {
         const char* where;
         std::function<void()> keep;
     } keepers[] = {
+        {"as the entry that wrote the file kept it", [&] { writeFile(lastFileNote(), keptByTheEntry); }},
         {"in the program's own file", [&] { noteLastFile(earlier); }},
         {"in the settings of an earlier version",
          [&] {
@@ -789,7 +792,7 @@ TEST_F(StoppedWriteJournalTest, AStopJustBeforeMidnightIsMadeWholeByTheFirstEntr
 }
 
 // A folder that the journal makes is on the disk before the file in it: each folder made, from the top
-// of the chain down, has the folder it was made in flushed before anything goes into it.
+// of the chain down, has the folder it was made in flushed before anything goes into it, once.
 TEST_F(StoppedWriteJournalTest, TheFoldersMadeForTheJournalAreOnTheDiskBeforeTheFileInThem)
 {
     RecordingFileWriter disk;
@@ -805,6 +808,11 @@ TEST_F(StoppedWriteJournalTest, TheFoldersMadeForTheJournalAreOnTheDiskBeforeThe
                            "create Vexa_20260615.html in " + config.JournalPath,
                            QString("write %1 to Vexa_20260615.html at 0").arg(p.head.size() + 14)}));
     EXPECT_EQ(readFile(config.JournalPath + "/Vexa_20260615.html"), golden("journal_first_entry.html"));
+    // The folders made are on the disk: the later entries of the start flush none of them again.
+    disk.events.clear();
+    env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+    journal.JournalWriteLines({"Test", "ok"});
+    EXPECT_EQ(disk.events.filter("sync folder"), QStringList());
 }
 
 // Between the look for today's file and its creation someone else makes it (another program of the
@@ -942,21 +950,38 @@ TEST_F(StoppedWriteJournalTest, TheJournalFolderIsFlushedIntoTheFolderAboveItAtT
 
 // Right after the rename that puts a rewritten file in its place, before the journal opens it again, a
 // co-user of the folder puts something else under its name: another file of the operator's (renamed
-// there), which is not the file the rewrite made, or a link. Nothing goes into it; it is left as it is,
-// and the entry is lost with the reason.
+// there), which is not the file the rewrite made, also when it is a file of another file system whose
+// inode number is the same, or a link. Nothing goes into it; it is left as it is, and the entry is lost
+// with the reason.
 TEST_F(StoppedWriteJournalTest, WhatIsPutUnderTheNameRightAfterARewriteIsNotWrittenTo)
 {
     const QByteArray& C = p.closing;
     const QString other = config.JournalPath + "/Vexa_Other_20260615.html";
     const QByteArray others = golden("journal_first_entry.html");
+    RecordingFileWriter* writing = nullptr; // the disk of the case that runs
+    auto renameOtherOver = [&] {
+        ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(todaysFile()).constData()), 0);
+    };
     const struct {
         const char* what;
         std::function<void()> put;
         QString reason;
     } cases[] = {
-        {"another file of the operator's",
+        {"another file of the operator's", renameOtherOver,
+         "the file was replaced by someone else right after it was made whole"},
+        {"a file of another file system with the inode number of the rewritten file",
          [&] {
-             ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(todaysFile()).constData()), 0);
+             struct stat made {};
+             struct stat put {};
+             ASSERT_EQ(::stat(QFile::encodeName(todaysFile()).constData(), &made), 0);
+             ASSERT_EQ(::stat(QFile::encodeName(other).constData(), &put), 0);
+             renameOtherOver();
+             writing->afterStatus = [=](struct stat& info) {
+                 if (info.st_dev == put.st_dev && info.st_ino == put.st_ino) {
+                     info.st_dev = made.st_dev + 1;
+                     info.st_ino = made.st_ino;
+                 }
+             };
          },
          "the file was replaced by someone else right after it was made whole"},
         {"a link to another file of the operator's",
@@ -978,6 +1003,7 @@ TEST_F(StoppedWriteJournalTest, WhatIsPutUnderTheNameRightAfterARewriteIsNotWrit
             if (folder == config.JournalPath && disk.events.last().startsWith("exchange Vexa_20260615.html.vexa-save-XXXXXX"))
                 c.put();
         };
+        writing = &disk;
         env.services.fileWriter = &disk;
         capture.lines.clear();
         CDataIntegrityJournal restarted {env.services, config, log};
@@ -1093,6 +1119,7 @@ TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsToldAsNotCheckedOnlyWhenSome
     }
     EXPECT_EQ(readFile(notes), "my own notes");
     EXPECT_EQ(readFile(blocked), "x");
+    EXPECT_FALSE(QFileInfo::exists(env.root() + "/moved")) << "a folder gone is not made again";
 }
 
 // A store of the name that was stopped part-way leaves its temporary beside the program's own file; the
@@ -1137,7 +1164,245 @@ TEST_F(StoppedWriteJournalTest, ANameThatCouldNotBeKeptIsTriedAgainWithTheNextEn
     journal.JournalWriteLine("Abc");
     EXPECT_EQ(lastFileNoted(), QFile::encodeName(todaysFile()) + "\n");
     EXPECT_TRUE(capture.lines.isEmpty()) << capture.lines.join('\n').toStdString();
+
+    // Another label's file in between, then the day's file again while the disk fails once more: the
+    // name of the day's file was kept since the last warning, so this failure is told again.
+    config.InstrumentLabel = "Two";
+    journal.JournalWriteLine("Abc");
+    EXPECT_EQ(lastFileNoted(), QFile::encodeName(config.JournalPath + "/Vexa_Two_20260615.html") + "\n");
+    config.InstrumentLabel.clear();
+    disk.failingSyncs = {"LastJournalFile.vexa-save-XXXXXX"};
+    journal.JournalWriteLine("Abc");
+    EXPECT_EQ(capture.lines, QStringList {"WARNING: CDataIntegrityJournal: the name of " + todaysFile()
+                                          + " could not be kept in " + lastFileNote()
+                                          + " (The file could not be written to the disk: Input/output error); it is "
+                                            "tried again with the next entry"});
     env.services.fileWriter = nullptr;
+}
+
+// The whole entries of a file torn in the middle go into a new file, which does not fit on the disk:
+// the torn file stays under its name as it is, nothing is left beside it, and the entry is lost with
+// the disk's reason. No room at all, room for part of the head block, one byte short of the whole.
+TEST_F(StoppedWriteJournalTest, ARewriteThatDoesNotFitOnTheDiskLeavesTheTornFileAsItIs)
+{
+    const QByteArray& C = p.closing;
+    const QByteArray torn = p.head + p.abc + C + p.method.mid(14) + p.sequence + C;
+    const qint64 whole = (p.head + p.abc + p.sequence + C).size();
+    FullDisk disk;
+    env.services.fileWriter = &disk;
+    LogCapture capture(log);
+    for (qint64 room : {qint64(0), qint64(100), whole - 1}) {
+        SCOPED_TRACE(room);
+        writeFile(todaysFile(), torn);
+        disk.room = room;
+        capture.lines.clear();
+        entryOfANewStart();
+        EXPECT_EQ(readFile(todaysFile()).toStdString(), torn.toStdString());
+        EXPECT_EQ(QDir(config.JournalPath).entryList(QDir::Files | QDir::Hidden), QStringList {"Vexa_20260615.html"});
+        EXPECT_EQ(capture.lines, QStringList {"ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be "
+                                              "written to " + todaysFile() + " (a write that stopped part-way left it "
+                                              "torn, and it could not be made whole: The file could not be written: "
+                                              "No space left on device); it is lost"});
+    }
+    env.services.fileWriter = nullptr;
+}
+
+// A file that stops inside its head block is emptied, and the emptied file is on the disk before the
+// new head block goes in.
+TEST_F(StoppedWriteJournalTest, AFileTornInsideItsHeadBlockIsEmptiedOnTheDiskBeforeTheHeadGoesIn)
+{
+    writeFile(todaysFile(), p.head.left(100));
+    RecordingFileWriter disk;
+    env.services.fileWriter = &disk;
+    LogCapture capture(log);
+    entryOfANewStart();
+    EXPECT_EQ(capture.lines, QStringList {tornHeadWarning(100)});
+    EXPECT_EQ(disk.events.filter("Vexa_20260615.html").mid(0, 3),
+              QStringList({"sync Vexa_20260615.html",
+                           QString("write %1 to Vexa_20260615.html at 0").arg(p.head.size() + 14),
+                           "sync Vexa_20260615.html"}));
+    EXPECT_EQ(readFile(todaysFile()).toStdString(), (p.head + p.testOk + p.closing).toStdString());
+    env.services.fileWriter = nullptr;
+}
+
+// The first entry of a new file fails (the disk does not take its head block), and meanwhile a co-user
+// of a folder without the sticky bit has put another file of the operator's under the name: the file
+// this entry made goes, the other file stays.
+TEST_F(StoppedWriteJournalTest, AFailedFirstEntryRemovesOnlyTheFileItMade)
+{
+    const QString other = config.JournalPath + "/Vexa_Other_20260615.html";
+    writeFile(other, "the operator's other file");
+    ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0600), 0);
+    RecordingFileWriter disk;
+    bool put = false;
+    disk.beforeSync = [&](const QString& name) {
+        if (name == "Vexa_20260615.html" && !std::exchange(put, true)) {
+            ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(todaysFile()).constData()), 0);
+        }
+    };
+    disk.failingSyncs = {"Vexa_20260615.html"};
+    env.services.fileWriter = &disk;
+    LogCapture capture(log);
+    journal.JournalWriteLine("Abc");
+    ASSERT_TRUE(put);
+    EXPECT_EQ(readFile(todaysFile()), "the operator's other file");
+    EXPECT_EQ(capture.lines, QStringList {"ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be "
+                                          "written to " + todaysFile() + " (Input/output error); it is lost, and the "
+                                          "file is kept as it was before it"});
+    env.services.fileWriter = nullptr;
+}
+
+// The first entry of a start goes into the file, but its last flush fails; then a co-user puts another
+// file under the name. The entry is this program's all the same: the next entry tells that the file
+// was replaced.
+TEST_F(StoppedWriteJournalTest, AFileReplacedAfterAnEntryWhoseLastFlushFailedIsTold)
+{
+    RecordingFileWriter disk;
+    int syncs = 0;
+    // A new file's head block, the entry's tail, then its first 14 bytes: the third flush fails.
+    disk.beforeSync = [&](const QString& name) {
+        if (name == "Vexa_20260615.html" && ++syncs == 3)
+            disk.failingSyncs = {"Vexa_20260615.html"};
+    };
+    env.services.fileWriter = &disk;
+    journal.JournalWriteLine("Abc");
+    EXPECT_EQ(readFile(todaysFile()), golden("journal_first_entry.html"));
+    EXPECT_TRUE(journal.takeFailureNotice().contains("is in the file, but the disk did not take it"));
+    disk.beforeSync = nullptr;
+    disk.failingSyncs.clear();
+    const QString other = config.JournalPath + "/Vexa_Other_20260615.html";
+    writeFile(other, golden("journal_first_entry.html"));
+    ASSERT_EQ(::chmod(QFile::encodeName(other).constData(), 0600), 0);
+    ASSERT_EQ(::rename(QFile::encodeName(other).constData(), QFile::encodeName(todaysFile()).constData()), 0);
+    LogCapture capture(log);
+    env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+    journal.JournalWriteLines({"Test", "ok"});
+    EXPECT_EQ(capture.lines, QStringList {"ERROR: CDataIntegrityJournal: " + todaysFile()
+                                          + ", into which this program wrote an entry at 14:03:07, was replaced by "
+                                            "another file: the entries written to it before are not in the file now "
+                                            "under its name"});
+    env.services.fileWriter = nullptr;
+}
+
+// A file torn in the middle is rewritten as a new file, and the file system cannot tell the new file's
+// state after the check of its inode: the program keeps no state of the file it wrote before the
+// rewrite, so the next entry does not take the new file for another one put under the name.
+TEST_F(StoppedWriteJournalTest, AnEntryAfterARewriteWhoseFilesStateCannotBeReadLeavesNoFalseNotice)
+{
+    struct Disk : RecordingFileWriter {
+        ino_t rewritten = 0; // the new file of the rewrite, once it is made
+        int reads = 0;       // of its state
+        int failed = 0;
+        int status(int descriptor, struct stat& info) override
+        {
+            const int result = RecordingFileWriter::status(descriptor, info);
+            // Its open and the check of its inode read the state; every later read fails.
+            if (result == 0 && rewritten != 0 && info.st_ino == rewritten && ++reads > 2) {
+                ++failed;
+                errno = EIO;
+                return -1;
+            }
+            return result;
+        }
+    } disk;
+    disk.beforeRename = [&](int folder, const QByteArray& from, const QByteArray& to) {
+        struct stat made {};
+        if (disk.rewritten == 0 && to == "Vexa_20260615.html"
+            && ::fstatat(folder, from.constData(), &made, AT_SYMLINK_NOFOLLOW) == 0)
+            disk.rewritten = made.st_ino;
+    };
+    const QByteArray& C = p.closing;
+    env.services.fileWriter = &disk;
+    journal.JournalWriteLine("Abc");
+    writeFile(todaysFile(), p.head + p.abc + C + p.method.mid(14) + p.sequence + C);
+    LogCapture capture(log);
+    env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+    journal.JournalWriteLines({"Test", "ok"});
+    ASSERT_NE(disk.rewritten, ino_t(0));
+    EXPECT_EQ(disk.failed, 2) << "after the rewrite and after the entry";
+    EXPECT_EQ(capture.lines, QStringList {tornWarning(p.method.size())});
+    disk.rewritten = 0;
+    capture.lines.clear();
+    journal.JournalWriteLines({"Test", "ok"});
+    EXPECT_TRUE(capture.lines.isEmpty()) << capture.lines.join('\n').toStdString();
+    EXPECT_EQ(journal.takeFailureNotice(), QString());
+    EXPECT_EQ(readFile(todaysFile()).toStdString(), (p.head + p.abc + p.sequence + p.testOk + p.testOk + C).toStdString());
+    env.services.fileWriter = nullptr;
+}
+
+// The file written last is checked at the first entry of a start, and only then: here it is no journal
+// and its name cannot be replaced (the disk does not take the new name), and the later entries of the
+// start say nothing more of it.
+TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsCheckedAtTheFirstEntryOfAStartOnly)
+{
+    const QString yesterday = config.JournalPath + "/Vexa_20260614.html";
+    writeFile(yesterday, "my own notes");
+    noteLastFile(yesterday);
+    RecordingFileWriter disk;
+    disk.failingSyncs = {"LastJournalFile.vexa-save-XXXXXX"};
+    env.services.fileWriter = &disk;
+    LogCapture capture(log);
+    journal.JournalWriteLine("Abc");
+    env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+    journal.JournalWriteLines({"Test", "ok"});
+    EXPECT_EQ(capture.lines.filter("could not be checked").size(), 1) << capture.lines.join('\n').toStdString();
+    EXPECT_EQ(lastFileNoted(), QFile::encodeName(yesterday) + "\n");
+    EXPECT_EQ(readFile(yesterday), "my own notes");
+    env.services.fileWriter = nullptr;
+}
+
+// What a rewrite stopped part-way left beside the file written last on an earlier day goes when the
+// first entry of the next start checks that file; the operator's copy of it stays.
+TEST_F(StoppedWriteJournalTest, NewFilesThatAStoppedRewriteLeftBesideTheFileWrittenLastGoWhenItIsChecked)
+{
+    const QString yesterday = config.JournalPath + "/Vexa_20260614.html";
+    writeFile(yesterday, golden("journal_first_entry.html"));
+    writeFile(yesterday + ".vexa-save-a1B2c3", p.head.left(300));
+    writeFile(yesterday + ".backup", p.head.left(300));
+    noteLastFile(yesterday);
+    LogCapture capture(log);
+    entryOfANewStart();
+    EXPECT_FALSE(QFileInfo::exists(yesterday + ".vexa-save-a1B2c3"));
+    EXPECT_TRUE(QFileInfo::exists(yesterday + ".backup"));
+    EXPECT_EQ(readFile(yesterday), golden("journal_first_entry.html"));
+    EXPECT_EQ(capture.lines, QStringList {"WARNING: CDataIntegrityJournal: " + yesterday + ".vexa-save-a1B2c3, a new "
+                                          "file that a rewrite of Vexa_20260614.html left behind when it stopped "
+                                          "part-way, was removed"});
+}
+
+// The program's own file that names the journal file written last is private, as its data files are,
+// also where the operator's copy of it was readable by others.
+TEST_F(StoppedWriteJournalTest, TheFileThatNamesTheFileWrittenLastIsPrivate)
+{
+    ScopedUmask desktopDefaults;
+    noteLastFile(config.JournalPath + "/Vexa_20260614.html");
+    ASSERT_EQ(::chmod(QFile::encodeName(lastFileNote()).constData(), 0644), 0);
+    journal.JournalWriteLine("Abc");
+    EXPECT_EQ(lastFileNoted(), QFile::encodeName(todaysFile()) + "\n");
+    EXPECT_EQ(fileMode(lastFileNote()), 0600);
+}
+
+// The name of the file written last is not kept where another user could change it: in a data folder,
+// or a folder above it, that every user can write. The entry goes in all the same, and the log says why.
+TEST_F(StoppedWriteJournalTest, TheNameOfTheFileWrittenLastIsNotKeptInAFolderOthersCanWrite)
+{
+    const QString data = env.root() + "/appdata/KelstromLabs";
+    LogCapture capture(log);
+    for (const QString& open : {data, env.root() + "/appdata"}) {
+        SCOPED_TRACE(open.toStdString());
+        ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
+        QFile::remove(todaysFile());
+        capture.lines.clear();
+        CDataIntegrityJournal restarted {env.services, config, log};
+        restarted.JournalWriteLine("Abc");
+        EXPECT_EQ(readFile(todaysFile()), golden("journal_first_entry.html"));
+        EXPECT_FALSE(QFileInfo::exists(lastFileNote()));
+        EXPECT_EQ(capture.lines.filter("could not be kept"),
+                  QStringList {"WARNING: CDataIntegrityJournal: the name of " + todaysFile() + " could not be kept in "
+                               + lastFileNote() + " (every user can write to the folder " + open
+                               + " (mode 0777)); it is tried again with the next entry"});
+        ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0700), 0);
+    }
 }
 
 }

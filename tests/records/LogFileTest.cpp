@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <dlfcn.h>
 #include <map>
 #include <vector>
@@ -399,6 +400,22 @@ TEST_F(LogFileTest, UnreadableFileCountsAsUndatedWithOneWarning)
     // The same trouble later (the log sender reading the older files) gives no second warning.
     EXPECT_EQ(log.ReadLogFileDate(path(1)).day, 0);
     EXPECT_EQ(capture.lines.size(), 1);
+}
+
+// A file under today's name that the user may not read counts as undated as well, and the warning gives
+// the system's reason. A user who may read every file (root) cannot show it.
+TEST_F(LogFileTest, AFileTheUserMayNotReadIsTakenAsUndatedWithTheSystemsReason)
+{
+    ASSERT_TRUE(QDir().mkpath(folder()));
+    write(path(0), todaysOld);
+    ASSERT_EQ(::chmod(QFile::encodeName(path(0)).constData(), 0), 0);
+    if (::access(QFile::encodeName(path(0)).constData(), R_OK) == 0)
+        GTEST_SKIP() << "this user may read every file";
+    LogCapture capture(log);
+    log.open();
+    ASSERT_FALSE(capture.lines.isEmpty());
+    EXPECT_EQ(capture.lines[0], "WARNING: CLogFile::ReadLogFileDate: Can't open LogFile for reading: " + path(0)
+                                    + " (Permission denied). The file is taken as undated.");
 }
 
 // The first instrument search and the settings' complaints come before the log opens: their lines wait

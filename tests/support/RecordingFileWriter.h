@@ -50,6 +50,9 @@ public:
     // coarse clock's do for changes within one tick; a test moves them on by hand.
     bool coarseChangeTimes = false;
     qint64 changeTimeShiftNs = 0;
+    // Called with what status() reports of a file, which it may change, as another file system's
+    // numbers would differ.
+    std::function<void(struct stat& info)> afterStatus;
 
     // The name of an open file or folder, as the events show it.
     static QString shownName(int descriptor, bool folder = false)
@@ -144,6 +147,8 @@ public:
         const int result = FileWriter::status(descriptor, info);
         if (result == 0 && coarseChangeTimes)
             info.st_ctim = {time_t(changeTimeShiftNs / 1000000000), long(changeTimeShiftNs % 1000000000)};
+        if (result == 0 && afterStatus)
+            afterStatus(info);
         return result;
     }
 

@@ -4,11 +4,12 @@
 # used only when it is the operator's own regular file that nobody else can write and that has no second
 # name another user could have given it; the journal folder is not reached through the other user's
 # links; and every entry that cannot be written is told with its file and reason. Run as root, by hand:
-#   bash bench/shared-journal.sh [build folder]        (default: build)
+#   bash bench/shared-journal.sh [build folder]        (default: build-test, where scripts/test.sh builds)
 set -euo pipefail
-build="${1:-build}"
+build="${1:-build-test}"
 [ "$(id -u)" -eq 0 ] || { echo "run as root: it makes two users" >&2; exit 1; }
-[ -x "$build/bench/JournalProbe" ] || { echo "no $build/bench/JournalProbe; build the benchmarks first" >&2; exit 1; }
+cmake --build "$build" --target JournalProbe >/dev/null \
+    || { echo "cannot build $build/bench/JournalProbe: give a build folder configured with the tests" >&2; exit 1; }
 
 group=vexa-lab
 first=vexa-op1

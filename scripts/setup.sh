@@ -3,11 +3,11 @@
 set -euo pipefail
 
 packages=(
-  build-essential cmake ninja-build pkg-config
+  build-essential cmake ninja-build pkg-config lld
   qt6-base-dev qt6-base-dev-tools libgl-dev
   libsqlite3-dev libhidapi-dev zlib1g-dev libminizip-dev
   libgtest-dev libgmock-dev googletest libbenchmark-dev
-  poppler-utils fonts-liberation2 python3 locales
+  poppler-utils fonts-liberation2 python3 locales acl
 )
 
 missing=()

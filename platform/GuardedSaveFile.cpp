@@ -9,6 +9,7 @@
 #include <QRandomGenerator>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -29,8 +30,6 @@ constexpr char temporaryMarker[] = ".vexa-save-";
 constexpr char keptMarker[] = ".vexa-old-";
 constexpr int suffixLength = 6;
 constexpr qsizetype temporaryStemLength = NAME_MAX - qsizetype(sizeof temporaryMarker - 1) - suffixLength;
-// Earlier versions' temporaries were hidden: a dot, the name (shortened to this), a dot and six letters.
-constexpr qsizetype hiddenStemLength = NAME_MAX - 1 - suffixLength;
 
 // The names of a path, without the empty ones that doubled or trailing slashes leave.
 std::deque<QByteArray> namesOf(const QByteArray& path)
@@ -65,11 +64,6 @@ mode_t currentUmask()
     return 022;
 }
 
-bool isSuffixLetter(char c)
-{
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
-}
-
 QByteArray randomSuffix()
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
@@ -85,19 +79,6 @@ QByteArray nameBeside(const QByteArray& name, const char* marker)
 {
     const QByteArrayView markerText(marker);
     return name.left(NAME_MAX - markerText.size() - suffixLength) + markerText.toByteArray() + randomSuffix();
-}
-
-// Whether the entry is `prefix`, the name cut to `stemLength`, `marker` and six letters or digits.
-bool hasForm(QByteArrayView entry, QByteArrayView prefix, QByteArrayView name, qsizetype stemLength, QByteArrayView marker)
-{
-    const QByteArrayView stem = name.first(qMin(name.size(), stemLength));
-    if (entry.size() != prefix.size() + stem.size() + marker.size() + suffixLength || !entry.startsWith(prefix)
-        || entry.sliced(prefix.size(), stem.size()) != stem || entry.sliced(prefix.size() + stem.size(), marker.size()) != marker)
-        return false;
-    for (char c : entry.last(suffixLength))
-        if (!isSuffixLetter(c))
-            return false;
-    return true;
 }
 
 // The walk of a path as the kernel would make it, one name at a time from a descriptor of the folder
@@ -129,7 +110,6 @@ public:
         if (folder < 0)
             return failWithErrno("The root folder cannot be reached");
         std::deque<QByteArray> rest = namesOf(path);
-        const uid_t operatorUid = geteuid();
         int links = 0;
         int made = 0;
         while (!rest.empty()) {
@@ -170,7 +150,7 @@ public:
                 return failWithErrno(shown + " cannot be reached");
             }
             if (S_ISLNK(info.st_mode)) {
-                if (!follow(node, info.st_uid, operatorUid, shown, file, rest, links))
+                if (!follow(node, info.st_uid, shown, file, rest, links))
                     return false;
                 continue;
             }
@@ -238,11 +218,9 @@ private:
                         + " could not be written to the disk: " + reason);
         return true;
     }
-    bool follow(int node, uid_t owner, uid_t operatorUid, const QString& shown, bool file, std::deque<QByteArray>& rest,
-                int& links)
+    bool follow(int node, uid_t owner, const QString& shown, bool file, std::deque<QByteArray>& rest, int& links)
     {
-        if (const QString refusal = GuardedSaveFile::linkRefusal(folder, joined(folders), shown, owner, operatorUid);
-            !refusal.isEmpty()) {
+        if (const QString refusal = linkRefusalOf(folder, joined(folders), shown, owner); !refusal.isEmpty()) {
             ::close(node);
             linkRefused = true;
             return fail(refusal);
@@ -299,21 +277,17 @@ GuardedSaveFile::Folder::~Folder()
 }
 
 GuardedSaveFile::Folder::Folder(Folder&& other) noexcept
-    : descriptor(std::exchange(other.descriptor, -1)), path(std::move(other.path)), error(std::move(other.error)),
-      linkRefused(other.linkRefused)
 {
+    *this = std::move(other);
 }
 
+// Swapped: what this held goes with the other, which closes it.
 GuardedSaveFile::Folder& GuardedSaveFile::Folder::operator=(Folder&& other) noexcept
 {
-    if (this != &other) {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        descriptor = std::exchange(other.descriptor, -1);
-        path = std::move(other.path);
-        error = std::move(other.error);
-        linkRefused = other.linkRefused;
-    }
+    std::swap(descriptor, other.descriptor);
+    std::swap(path, other.path);
+    std::swap(error, other.error);
+    std::swap(linkRefused, other.linkRefused);
     return *this;
 }
 
@@ -366,29 +340,14 @@ GuardedSaveFile::~GuardedSaveFile()
     closeDescriptors();
 }
 
-bool GuardedSaveFile::followsLinkOf(uid_t owner, uid_t operatorUid)
-{
-    return owner == operatorUid || owner == 0;
-}
-
-QString GuardedSaveFile::linkRefusal(int folder, const QString& folderPath, const QString& link, uid_t owner,
-                                     uid_t operatorUid)
-{
-    if (followsLinkOf(owner, operatorUid))
-        return QString();
-    // Whoever can write the folder that holds the link decides where the path leads: the link's owner
-    // and root may, and so may the operator; anyone else could have put the link there for them.
-    const QString others = otherWritersOfFolder(folder, "the folder " + folderPath + " that holds it", {owner, operatorUid});
-    if (others.isEmpty())
-        return QString();
-    return QString("%1 is a symbolic link that belongs to another user (%2), and %3, so the link is not followed: "
-                   "someone else could have made it lead the file onto any file of yours")
-        .arg(link, userNameOf(owner), others);
-}
-
 bool GuardedSaveFile::isTemporaryOf(QByteArrayView entry, QByteArrayView name)
 {
-    return hasForm(entry, "", name, temporaryStemLength, temporaryMarker) || hasForm(entry, ".", name, hiddenStemLength, ".");
+    const QByteArrayView stem = name.first(qMin(name.size(), temporaryStemLength));
+    const QByteArrayView marker(temporaryMarker);
+    const auto isSuffixLetter = [](char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); };
+    return entry.size() == stem.size() + marker.size() + suffixLength && entry.startsWith(stem)
+           && entry.sliced(stem.size(), marker.size()) == marker
+           && std::all_of(entry.end() - suffixLength, entry.end(), isSuffixLetter);
 }
 
 QByteArrayList GuardedSaveFile::removeTemporariesOf(const Folder& folder, const QByteArray& name)
@@ -572,112 +531,109 @@ bool GuardedSaveFile::commit()
         return fail("The file is not open");
     error.clear();
     QString reason;
-    bool done = true;
+    bool placed = false;
     if (::fchmod(fd, finalMode()) != 0)
-        done = failWithErrno("The file's permissions could not be set");
+        failWithErrno("The file's permissions could not be set");
     else if (!writer.sync(stream, reason))
-        done = fail("The file could not be written to the disk: " + reason);
+        fail("The file could not be written to the disk: " + reason);
     else if (!namesThisFile(temporaryName))
-        done = fail("The new file " + folderPath + "/" + QFile::decodeName(temporaryName)
-                    + " was replaced by someone else while it was written");
+        fail("The new file " + inFolder(temporaryName) + " was replaced by someone else while it was written"
+             + nowAt(", and what was put in its place is now ", temporaryName));
     else
-        done = putInPlace();
+        placed = putInPlace();
     stream.close();
-    if (!done) {
-        cancel();
+    cancel();
+    if (!placed)
         return false;
-    }
-    ::close(fd);
-    fd = -1;
     // The new name on the disk too, so that a power cut cannot bring the old file back.
     if (!writer.syncFolder(folder, reason))
         return fail("The file was put in place of " + targetPath() + ", but its folder could not be written to the disk: "
                     + reason);
-    return true;
+    return error.isEmpty();
 }
 
 bool GuardedSaveFile::putInPlace()
 {
-    // Swapped with the old file in one step, the old file is still there, under the temporary's name,
-    // when the check after it finds that the name does not hold the new file.
+    // What stood at the target goes to a name of the save's own, `aside`: the temporary's, swapped with
+    // the new file in one step, or, where the file system cannot swap two names, a second name of the old
+    // file (or the old file moved there) while a plain rename puts the new file in place.
+    QByteArray aside;
     if (writer.rename(folder, temporaryName, name, RENAME_EXCHANGE) == 0) {
-        if (!namesThisFile(name)) {
-            // A co-user swapped the temporary just before: the old file goes back under its name, and
-            // what they put there is left to them under the temporary's.
-            const bool back = writer.rename(folder, temporaryName, name, RENAME_EXCHANGE) == 0;
-            const QString there = inFolder(temporaryName);
-            temporaryName.clear();
-            return fail("The new file was replaced by someone else just before it was put in place of " + targetPath()
-                        + (back ? ", which was left as it was"
-                                : ", and the file that stood there could not be put back; it is now " + there));
+        aside = temporaryName;
+    } else {
+        // Nothing at the target any more, or a file system that cannot swap two names: a plain rename.
+        const int e = errno;
+        if (e != ENOENT && e != EINVAL && e != ENOSYS && e != ENOTSUP)
+            return failWithErrno("The file could not be put in place of " + targetPath());
+        if (e != ENOENT && replacing) {
+            aside = nameBeside(name, keptMarker);
+            if (writer.link(folder, name, aside) != 0 && writer.rename(folder, name, aside, 0) != 0) {
+                if (errno != ENOENT)
+                    return failWithErrno("The file could not be put in place of " + targetPath());
+                aside.clear(); // the old file went meanwhile, and nothing stands at the target
+            }
         }
-        if (namesReplacedFile(temporaryName))
-            ::unlinkat(folder, temporaryName.constData(), 0);
-        temporaryName.clear();
-        return true;
+        if (writer.rename(folder, temporaryName, name, 0) != 0) {
+            const QString failed = "The file could not be put in place of " + targetPath() + ": " + systemReason(errno);
+            // The old file's second name goes, or the old file back under its name.
+            if (aside.isEmpty() || (namesReplacedFile(name) ? ::unlinkat(folder, aside.constData(), 0)
+                                                            : writer.rename(folder, aside, name, 0)) == 0)
+                return fail(failed);
+            return fail(failed + "; the file that stood there is now " + inFolder(aside));
+        }
     }
-    // Nothing at the target any more, or a file system that cannot swap two names: a plain rename.
-    const int e = errno;
-    if (e != ENOENT && e != EINVAL && e != ENOSYS && e != ENOTSUP)
-        return failWithErrno("The file could not be put in place of " + targetPath());
-    if (e != ENOENT && replacing)
-        return renameOverOldFile();
-    if (writer.rename(folder, temporaryName, name, 0) != 0)
-        return failWithErrno("The file could not be put in place of " + targetPath());
     temporaryName.clear();
-    // A swap in the moment between the look and the rename put another's object at the target, where
-    // no file stood before: it goes. The old file itself, moved onto the temporary's name by someone
-    // else (which left nothing at the target to swap with), is back under its name and stays there; so
-    // does any other file of the operator's that someone moved there (only a link of theirs, which is no
-    // more than a name, goes with the rest).
-    if (!namesThisFile(name)) {
-        const QString swapped = "The new file was replaced by someone else just before it was put in place of " + targetPath();
-        if (namesReplacedFile(name))
-            return fail(swapped + ", which was left as it was");
-        struct stat info {};
-        if (::fstatat(folder, name.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISLNK(info.st_mode)
-            && info.st_uid == ::geteuid())
-            return fail(swapped + ", and another file of yours that was moved onto the new file's name now stands "
-                                  "there; it was left as it is");
-        ::unlinkat(folder, name.constData(), 0);
-        return fail(swapped);
-    }
+    if (!namesThisFile(name))
+        return putBack(aside);
+    // The file it replaced goes; anything else someone moved onto the target just before stays.
+    if (!aside.isEmpty() && namesReplacedFile(aside))
+        ::unlinkat(folder, aside.constData(), 0);
+    else if (!aside.isEmpty())
+        fail("The file was put in place of " + targetPath() + ", but someone had moved another file onto that name "
+             "just before" + nowAt("; that file is now ", aside));
     return true;
 }
 
-bool GuardedSaveFile::renameOverOldFile()
+bool GuardedSaveFile::putBack(const QByteArray& aside)
 {
-    // The old file keeps a second name while the new one takes its place, so that it can go back when
-    // the name does not hold the new file after the rename; where the file system has no second names,
-    // the old file is moved aside for that moment.
-    const QByteArray kept = nameBeside(name, keptMarker);
-    const QString keptPath = inFolder(kept);
-    const bool linked = writer.link(folder, name, kept) == 0;
-    if (!linked && writer.rename(folder, name, kept, 0) != 0)
-        return failWithErrno("The file could not be put in place of " + targetPath());
-    if (writer.rename(folder, temporaryName, name, 0) != 0) {
-        const int e = errno;
-        const bool back = linked ? ::unlinkat(folder, kept.constData(), 0) == 0 : writer.rename(folder, kept, name, 0) == 0;
-        errno = e;
-        if (!back)
-            return failWithErrno("The file could not be put in place of " + targetPath() + ", and the file that stood there "
-                                 "is now " + keptPath);
-        return failWithErrno("The file could not be put in place of " + targetPath());
+    // A co-user swapped the temporary just before: what they put there leaves the target for a name of the
+    // save's own, and what stood at the target goes back under its name. The old file itself, moved onto
+    // the temporary's name (which left nothing at the target to swap with), is back already.
+    const QString swapped = "The new file was replaced by someone else just before it was put in place of " + targetPath();
+    if (namesReplacedFile(name))
+        return fail(swapped + ", which was left as it was");
+    const QByteArray theirs = nameBeside(name, keptMarker);
+    int error = writer.rename(folder, name, theirs, 0) == 0 || errno == ENOENT ? 0 : errno;
+    const QString moved = nowAt(", and what was put in its place is now ", theirs);
+    if (aside.isEmpty() || !standsAt(aside))
+        return fail(swapped + moved);
+    if (error == 0 && writer.rename(folder, aside, name, 0) != 0)
+        error = errno;
+    if (error == 0)
+        return fail(swapped + ", which was left as it was" + moved);
+    return fail(swapped + ", and the file that stood there could not be put back (" + systemReason(error) + ")"
+                + nowAt("; it is now ", aside) + moved);
+}
+
+QString GuardedSaveFile::nowAt(const QString& lead, const QByteArray& entry)
+{
+    if (!standsAt(entry))
+        return QString();
+    // Under the temporary's name the clean-up after a stopped save would take it for one: it gets a name
+    // of the second form, which the clean-up never removes.
+    QByteArray at = entry;
+    if (isTemporaryOf(entry, name)) {
+        const QByteArray kept = nameBeside(name, keptMarker);
+        if (writer.rename(folder, entry, kept, 0) == 0)
+            at = kept;
     }
-    temporaryName.clear();
-    if (namesThisFile(name)) {
-        // The old file's second name, or the old file moved aside; anything else under it is not ours.
-        if (namesReplacedFile(kept))
-            ::unlinkat(folder, kept.constData(), 0);
-        return true;
-    }
-    // A co-user swapped the temporary just before: the old file goes back under its name, over what they
-    // put there.
-    if (writer.rename(folder, kept, name, 0) == 0)
-        return fail("The new file was replaced by someone else just before it was put in place of " + targetPath()
-                    + ", which was left as it was");
-    return failWithErrno("The new file was replaced by someone else just before it was put in place of " + targetPath()
-                         + ", and the file that stood there could not be put back; it is now " + keptPath);
+    return lead + inFolder(at);
+}
+
+bool GuardedSaveFile::standsAt(const QByteArray& entry) const
+{
+    struct stat info {};
+    return ::fstatat(folder, entry.constData(), &info, AT_SYMLINK_NOFOLLOW) == 0;
 }
 
 void GuardedSaveFile::cancel()

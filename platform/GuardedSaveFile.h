@@ -1,8 +1,9 @@
 // Writing a file the operator named, in a folder other users may write too, without being led onto
 // another file: the path is walked one name at a time and a symbolic link is followed only when it is
-// the operator's own (or root's); the file is written into a new temporary beside its target, only
-// through the descriptor that created it, and put in place by a rename once it is whole, with its inode
-// checked before and after the rename. The same walk reaches a folder the program writes records into.
+// the operator's own (or root's, or trusted as linkRefusalOf says); the file is written into a new
+// temporary beside its target, only through the descriptor that created it, and put in place by a
+// rename once it is whole, with its inode checked before and after the rename. The same walk reaches a
+// folder the program writes records into.
 #pragma once
 
 #include <QByteArray>
@@ -77,12 +78,14 @@ public:
     qint64 write(QByteArrayView bytes);
     // Gives the file its mode on the descriptor, flushes it to the disk, checks that the temporary's name
     // still holds it and puts it in place: the target's old file and the new one change names in one
-    // step, and when the name does not hold the new file after it (a co-user of the folder swapped the
-    // temporary just before), the old file is put back. Where the file system cannot swap two names, the
-    // old file keeps a second name ("<name>.vexa-old-XXXXXX", or is moved there where the file system
-    // has no second names) while a plain rename puts the new file in place, and goes back under its name
-    // the same way. Then the folder is flushed. False with errorString(); the temporary is removed then,
-    // and the target holds what it held before, or the error says where the old file is.
+    // step, or, where the file system cannot swap two names, the old file keeps a second name
+    // ("<name>.vexa-old-XXXXXX", or is moved there where the file system has no second names) while a
+    // plain rename puts the new file in place. Then the folder is flushed. The save removes only its own
+    // temporary and the file it replaced, under a name it made itself: what a co-user of the folder
+    // swapped in or moved onto a name just before stays, under a name of the second form (which no
+    // clean-up removes), and the old file goes back under its name when the new file did not take it.
+    // False with errorString(), which then says where each such file is; the target holds what it held
+    // before, or the new file when the error says so.
     bool commit();
     // Removes the temporary, when it is still this file.
     void cancel();
@@ -96,21 +99,10 @@ public:
     dev_t fileDevice() const { return device; }
     ino_t fileInode() const { return inode; }
 
-    // A link of the operator's own, or root's (a link of the system's, such as /var/run; root needs no
-    // link to reach any file), is always followed.
-    static bool followsLinkOf(uid_t owner, uid_t operatorUid);
-    // Why a link of `owner` that stands in the folder (a descriptor, O_PATH will do; `folderPath` names it)
-    // is not followed, naming the link, its owner and the folder; empty when it is followed. Another
-    // user's link is followed where nobody but its owner, root and the operator can write the folder that
-    // holds it (its owner, its mode, its group, its ACL): whoever can write that folder decides where the
-    // path leads anyway. Elsewhere someone else could have put it there, as the kernel's rule for links
-    // in shared folders reasons.
-    static QString linkRefusal(int folder, const QString& folderPath, const QString& link, uid_t owner,
-                               uid_t operatorUid);
     // Whether a folder entry is a temporary this save makes beside a file of that name,
-    // "<name>.vexa-save-XXXXXX" (the name shortened so that the whole fits a file name), or one of the
-    // hidden ".<name>.XXXXXX" that earlier versions made. No other name is: an operator's copy such as
-    // "<name>.backup" or "<name>.orig01" never is.
+    // "<name>.vexa-save-XXXXXX" (the name shortened so that the whole fits a file name). No other name is:
+    // an operator's copy such as "<name>.backup" or ".<name>.orig01" never is, nor the hidden
+    // ".<name>.XXXXXX" of earlier versions, which may be an operator's hidden copy just as well.
     static bool isTemporaryOf(QByteArrayView entry, QByteArrayView name);
     // Removes the temporaries of `name` in the folder that a save stopped part-way left, of the
     // operator's own only (a regular file with one name); the names removed.
@@ -122,9 +114,15 @@ private:
     // The mode, owner and inode of the file that stands at the target.
     void noteReplaced(const struct stat& info);
     bool createTemporary();
+    // True when the new file took the target's name; errorString() is set when the save must not report
+    // success all the same.
     bool putInPlace();
-    // The plain renames that put the new file over the old one where two names cannot be swapped.
-    bool renameOverOldFile();
+    // The new file did not take the target's name: what did leaves it, and `aside` goes back.
+    bool putBack(const QByteArray& aside);
+    // `lead` and the path of what stands under the entry, moved first from a temporary's name to one of
+    // the second form; empty when nothing stands there.
+    QString nowAt(const QString& lead, const QByteArray& entry);
+    bool standsAt(const QByteArray& entry) const;
     // The path of an entry of the target's folder, for the messages.
     QString inFolder(const QByteArray& entry) const;
     bool fail(const QString& reason);

@@ -14,41 +14,11 @@
 #include <unistd.h>
 
 namespace {
-QString hardLinkProtectionFile = "/proc/sys/fs/protected_hardlinks";
-
-// Whether the kernel lets a user give a second name only to a file they own or may read and write.
-bool hardLinksProtected()
-{
-    QFile setting(hardLinkProtectionFile);
-    return setting.open(QIODevice::ReadOnly) && setting.read(16).trimmed() == "1";
-}
-
-// Why an open regular file may not be written, or empty when it may. `folder` holds it.
-QString refusalOf(const struct stat& info, int descriptor, int folder)
-{
-    if (info.st_uid != ::geteuid())
-        return QString("it belongs to another user (%1)").arg(userNameOf(info.st_uid));
-    if (const OtherWriter writer = otherWriterOf(descriptor, info, {::geteuid()}); writer.any())
-        return "other users can write to it (" + writer.evidence + ")";
-    // A second name is refused only where someone else could have added it: where the kernel lets
-    // anyone link any file, in a folder others can write, a co-user's second name for a file of the
-    // operator's would make that file the journal, to be cut back and rewritten. Elsewhere it is the
-    // operator's own, such as a snapshot of the folder made with ln or cp -al.
-    if (info.st_nlink > 1 && !hardLinksProtected()) {
-        if (const QString others = otherWritersOfFolder(folder, "its folder", {::geteuid()}); !others.isEmpty())
-            return QString("it has %1 names (hard links), and %2 while the kernel lets any user give any file a "
-                           "second name, so it may be another file of yours under a second name")
-                .arg(qulonglong(info.st_nlink))
-                .arg(others);
-    }
-    return QString();
-}
-
 QString refusalOf(const RegularFileOpening& opening, int folder)
 {
     switch (opening.result) {
     case RegularFileOpening::Opened:
-        return refusalOf(opening.info, opening.descriptor, folder);
+        return ownFileRefusalOf(opening.descriptor, opening.info, folder);
     case RegularFileOpening::Link:
         return "it is a symbolic link, which is not followed";
     case RegularFileOpening::NotAFile:
@@ -59,7 +29,7 @@ QString refusalOf(const RegularFileOpening& opening, int folder)
     }
     // Another user's private file cannot even be opened: its owner is the reason that helps.
     if ((opening.error == EACCES || opening.error == EPERM) && opening.named && opening.info.st_uid != ::geteuid())
-        return QString("it belongs to another user (%1)").arg(userNameOf(opening.info.st_uid));
+        return belongsToAnotherUser("it", opening.info.st_uid);
     return systemReason(opening.error);
 }
 }
@@ -115,9 +85,4 @@ OwnFileOpening openOwnFile(const QString& path, QFile& file, FileWriter* writer)
     const OwnFileOpening result = openOwnFile(folder, bytes.mid(slash + 1), file, fileWriterOr(writer));
     ::close(folder);
     return result;
-}
-
-void setHardLinkProtectionFile(const QString& path)
-{
-    hardLinkProtectionFile = path.isEmpty() ? QString("/proc/sys/fs/protected_hardlinks") : path;
 }

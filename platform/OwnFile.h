@@ -1,7 +1,7 @@
 // Opening a record file in a folder that other users may share: a link in its place is never followed,
 // a missing file is made by this user alone (0600), and an existing one is used only when it is a
 // regular file of this user's that nobody else can write (by its mode or its ACL), and that has no
-// second name (hard link) that someone else could have given it.
+// second name (hard link) that someone else could have given it (see ownFileRefusalOf).
 #pragma once
 
 #include <QByteArray>
@@ -23,9 +23,3 @@ OwnFileOpening openOwnFile(int folder, const QByteArray& name, QFile& file, File
 // The same for a path: the folders above the file are reached as the path names them, the file itself
 // never through a link; a missing file is always made. The system's writer when none is given.
 OwnFileOpening openOwnFile(const QString& path, QFile& file, FileWriter* writer = nullptr);
-
-// A file with more than one name is refused only where another user could have given it the second
-// name: it stands in a folder that others can write, and the kernel's protected-hardlinks rule is off
-// (the file below does not read 1). Tests only: the file that tells the rule; empty for the kernel's,
-// /proc/sys/fs/protected_hardlinks.
-void setHardLinkProtectionFile(const QString& path);

@@ -39,26 +39,9 @@ QString linkRefusalAt(const QString& folder, uid_t owner)
     const int holder = ::open(QFile::encodeName(above).constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (holder < 0)
         return QString("the folder %1 cannot be looked at: %2").arg(above, systemReason(errno));
-    const QString refusal = GuardedSaveFile::linkRefusal(holder, above, folder, owner, ::geteuid());
+    const QString refusal = linkRefusalOf(holder, above, folder, owner);
     ::close(holder);
     return refusal;
-}
-
-// Whether the folder, reached by its descriptor, may hold the user's private files.
-FolderRefusal refusalOf(int descriptor, const QString& folder)
-{
-    struct stat info {};
-    if (::fstat(descriptor, &info) != 0)
-        return plain(QString("the folder %1 cannot be looked at: %2").arg(folder, systemReason(errno)));
-    const uid_t uid = ::geteuid();
-    const OtherWriter writer = otherWriterOf(descriptor, info, {uid});
-    if (info.st_uid != uid)
-        return others(QString("the folder %1 belongs to another user (%2)").arg(folder, userNameOf(info.st_uid))
-                      + (writer.any() ? QString(", and %1 can write to it (%2)").arg(writer.who, writer.evidence)
-                                      : QString()));
-    if (writer.any())
-        return others(QString("%1 can write to the folder %2 (%3)").arg(writer.who, folder, writer.evidence));
-    return FolderRefusal {};
 }
 }
 
@@ -88,12 +71,13 @@ FolderRefusal privateFolderRefusal(const QString& path)
     const int descriptor = ::open(name.constData(), O_PATH | O_DIRECTORY | O_CLOEXEC);
     if (descriptor < 0)
         return plain(QString("the folder %1 cannot be looked at: %2").arg(folder, systemReason(errno)));
-    const FolderRefusal refusal = refusalOf(descriptor, folder);
+    const QString refusal = privateFolderRefusalOf(descriptor, folder);
     ::close(descriptor);
-    return refusal;
+    return refusal.isEmpty() ? FolderRefusal {} : others(refusal);
 }
 
-FolderRefusal preparePrivateFolder(const QString& top, const QString& folder, FileWriter* writer)
+FolderRefusal preparePrivateFolder(const QString& top, const QString& folder, FileWriter* writer,
+                                   GuardedSaveFile::Folder* judged)
 {
     if (folder.isEmpty())
         return FolderRefusal {"there is no folder for the program's data", false};
@@ -113,12 +97,15 @@ FolderRefusal preparePrivateFolder(const QString& top, const QString& folder, Fi
         if (FolderRefusal why = privateFolderRefusal(at); why.refused())
             return why;
         // The walk judges every link on the way and makes the folder when it is missing.
-        const GuardedSaveFile::Folder reached = GuardedSaveFile::reachFolder(at, GuardedSaveFile::MissingFolders::Made, writer);
+        GuardedSaveFile::Folder reached = GuardedSaveFile::reachFolder(at, GuardedSaveFile::MissingFolders::Made, writer);
         if (!reached.reached())
             return FolderRefusal {reached.error, reached.linkRefused};
-        // Another user may have made it first, between the look above and the make.
-        if (FolderRefusal why = privateFolderRefusal(at); why.refused())
-            return why;
+        // Judged again as it was reached: another user may have made it first, between the look above
+        // and the make.
+        if (const QString refusal = privateFolderRefusalOf(reached.descriptor, at); !refusal.isEmpty())
+            return others(refusal);
+        if (judged)
+            *judged = std::move(reached);
     }
     return FolderRefusal {};
 }

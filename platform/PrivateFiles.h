@@ -3,6 +3,8 @@
 // only when it is the user's own and nobody else can write it.
 #pragma once
 
+#include "platform/GuardedSaveFile.h"
+
 #include <QFileDevice>
 #include <QString>
 
@@ -25,8 +27,8 @@ struct FolderRefusal {
 
 // A folder may hold the user's private files when it is a folder of the user's own that nobody else
 // can write, by its mode or by its ACL: group write is allowed only when the group is the user's own
-// group that no other user belongs to (see isOwnGroupOf). A symbolic link to it is followed as the
-// guarded save follows one (GuardedSaveFile::linkRefusal). A folder that does not exist is no refusal.
+// group that no other user belongs to (see privateFolderRefusalOf). A symbolic link to it is followed as
+// the guarded save follows one (see linkRefusalOf). A folder that does not exist is no refusal.
 // The reason names the folder and, where it matters, its owner and who else can write it.
 FolderRefusal privateFolderRefusal(const QString& path);
 
@@ -34,5 +36,8 @@ FolderRefusal privateFolderRefusal(const QString& path);
 // each must pass privateFolderRefusal, a missing one is made as makePrivateFolder makes it and looked
 // at again (someone else may have made it first), and only then is the next one made in it. No refusal
 // when the folder may be used; otherwise the refusal of the highest folder that may not (and nothing
-// is made in it), or the walk's reason why a folder could not be reached or made.
-FolderRefusal preparePrivateFolder(const QString& top, const QString& folder, FileWriter* writer = nullptr);
+// is made in it), or the walk's reason why a folder could not be reached or made. `judged`, when given,
+// receives `folder` as the walk reached and judged it, so that its users open their files in it rather
+// than look it up by its path again.
+FolderRefusal preparePrivateFolder(const QString& top, const QString& folder, FileWriter* writer = nullptr,
+                                   GuardedSaveFile::Folder* judged = nullptr);

@@ -1,6 +1,7 @@
 // The instance lock on the data folder.
 #include "records/InstanceLock.h"
 
+#include "platform/FileWriter.h"
 #include "platform/OwnFile.h"
 #include "platform/PrivateFiles.h"
 #include "platform/SystemText.h"
@@ -20,7 +21,8 @@ InstanceLock::InstanceLock(const PlatformPaths& paths, FileWriter* writer)
     path = folder.endsWith('/') ? folder + FileName : folder + '/' + FileName;
     // A lock in a folder another user made or can write is theirs to hold or to take away: such a
     // folder is not used at all.
-    const FolderRefusal refusal = preparePrivateFolder(paths.appData, folder, writer);
+    GuardedSaveFile::Folder judged;
+    const FolderRefusal refusal = preparePrivateFolder(paths.appData, folder, writer, &judged);
     if (refusal.otherUsers) {
         folderRefusal = refusal.reason;
         return;
@@ -29,10 +31,10 @@ InstanceLock::InstanceLock(const PlatformPaths& paths, FileWriter* writer)
         failure = refusal.reason;
         return;
     }
-    // Never through a link, and only a file of the user's own: a co-user's file would let them hold the
-    // lock. Opened close-on-exec, so that a program started from here (a mail program, a help viewer)
-    // does not hold the lock on after this instance has ended.
-    const OwnFileOpening opening = openOwnFile(path, lockFile);
+    // In the folder as it was judged, never through a link, and only a file of the user's own: a co-user's
+    // file would let them hold the lock. Opened close-on-exec, so that a program started from here (a mail
+    // program, a help viewer) does not hold the lock on after this instance has ended.
+    const OwnFileOpening opening = openOwnFile(judged.descriptor, FileName, lockFile, fileWriterOr(writer));
     if (!opening.opened) {
         failure = QString("%1 cannot be opened: %2").arg(path, opening.refusal);
         return;

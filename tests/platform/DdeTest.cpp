@@ -75,11 +75,15 @@ TEST(DdeDirectory, FolderIsTheUsersAloneOrRefused)
     EXPECT_TRUE(DdeDirectory(nested).ensure());
     EXPECT_EQ(modeOf(nested), 0700);
 
-    const QString loose = root.filePath("loose");
-    ASSERT_TRUE(QDir().mkdir(loose));
-    ASSERT_EQ(::chmod(loose.toLocal8Bit().constData(), 0777), 0);
-    EXPECT_TRUE(DdeDirectory(loose).ensure());
-    EXPECT_EQ(modeOf(loose), 0700);
+    // A folder of the user's that others, or only its group, may enter or write is closed to them.
+    for (const mode_t mode : {0777, 0770, 0750, 0701}) {
+        SCOPED_TRACE(mode);
+        const QString loose = root.filePath(QString::asprintf("loose%o", unsigned(mode)));
+        ASSERT_TRUE(QDir().mkdir(loose));
+        ASSERT_EQ(::chmod(loose.toLocal8Bit().constData(), mode), 0);
+        EXPECT_TRUE(DdeDirectory(loose).ensure());
+        EXPECT_EQ(modeOf(loose), 0700);
+    }
 
     const QString link = root.filePath("link");
     ASSERT_TRUE(QFile::link(nested, link));

@@ -4,6 +4,7 @@
 // temporary that a co-user swaps for a link while it is written never leads the file, its mode or its
 // rename onto the link's target.
 #include "platform/GuardedSaveFile.h"
+#include "platform/OtherWriters.h"
 #include "support/AccessAcl.h"
 #include "support/FileModes.h"
 #include "support/FolderFlushes.h"
@@ -18,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <grp.h>
 #include <sys/stat.h>
@@ -292,15 +294,19 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedForALinkIsNotPutInPlace)
         EXPECT_EQ(file.write("second half"), 11);
 
         EXPECT_FALSE(file.commit());
-        EXPECT_TRUE(file.errorString().endsWith("was replaced by someone else while it was written"))
-            << file.errorString().toStdString();
         EXPECT_EQ(readFile(note), "the operator's own note");
         EXPECT_EQ(fileMode(note), 0600);
         EXPECT_FALSE(isLink("Vexa.zip"));
         EXPECT_EQ(readFile(path("Vexa.zip")), "the earlier archive");
-        // What the co-user put there is theirs: it is left alone.
-        EXPECT_EQ(QFileInfo(temporary).isSymLink(), c.link);
-        QFile::remove(temporary);
+        // What the co-user put there stays, under a name that no clean-up of temporaries takes, and the
+        // error says where.
+        const QStringList kept = filesIn("").filter(".vexa-old-");
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(file.errorString(), "The new file " + QDir::cleanPath(temporary) + " was replaced by someone else while "
+                                      "it was written, and what was put in its place is now " + QDir::cleanPath(path(kept[0])));
+        EXPECT_EQ(QFileInfo(path(kept[0])).isSymLink(), c.link);
+        EXPECT_FALSE(QFileInfo::exists(temporary));
+        QFile::remove(path(kept[0]));
     }
 }
 
@@ -377,66 +383,57 @@ TEST_F(GuardedSaveFileTest, ATemporaryNameSomeoneTookFirstIsLeftToThem)
     EXPECT_EQ(disk.created.size(), 2);
 }
 
-// A co-user swaps the temporary for a file of their own in the moment between the check before the
-// rename and the rename: the check after it finds the name holding their file, and the old file is put
-// back under its name. Where two names are swapped in one step, their file stays theirs, under the
-// temporary's name; where the file system cannot swap names, the old file kept a second name (or was
-// moved aside, where it has no second names) and goes back over what they put there. A co-user who moves
-// the old file itself onto the temporary's name leaves nothing at the target to swap with: the plain
-// rename then brings the old file back under its name, where it stays. Whatever the file system, the old
-// file is under its name afterwards, or the error says where it is. Where no file stood, what the co-user
-// put there goes, but another file of the operator's that they moved there stays.
+// A co-user swaps the temporary for something else in the moment between the check before the rename
+// and the rename: the check after it finds the name holding what they put there. That leaves the
+// target for a name of the save's second form, which no clean-up takes, and the old file goes back
+// under its name, whether the old file was swapped out in one step, kept a second name or was moved
+// aside (a file system without the swap or without second names). A co-user who moves the old file
+// itself onto the temporary's name leaves nothing at the target to swap with: the plain rename then
+// brings the old file back under its name, where it stays. The error says where each file is; nothing
+// is left under a temporary's name, and nothing is removed.
 TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheTargetsPlace)
 {
     const QString target = QDir::cleanPath(path("Vexa.zip"));
     const QString swappedError = "The new file was replaced by someone else just before it was put in place of " + target;
+    const QString theirs = ", and what was put in its place is now " + target + ".vexa-old-XXXXXX";
+    const QString notBack = ", and the file that stood there could not be put back (Input/output error); it is now " + target
+                            + ".vexa-old-XXXXXX";
     struct Case {
         const char* what;
         bool noExchange;
         bool noLinks;
-        bool putBackFails;
+        QString failingRename; // the rename that puts the old file back fails
         QString error;
-        QByteArray target;   // what the target holds afterwards
-        QByteArray swapped;  // what the temporary's name holds afterwards
-        QByteArray kept;     // what a file of the form Vexa.zip.vexa-old-XXXXXX holds afterwards
-        bool newFile = false; // no file stood at the target
+        QByteArray target;     // what the target holds afterwards
+        QByteArrayList kept;   // what the files of the form Vexa.zip.vexa-old-XXXXXX hold afterwards, sorted
+        bool newFile = false;  // no file stood at the target
         // What the co-user puts under the temporary's name: a file of their own, a link of theirs (to the
-        // operator's note), another file of the operator's from the shared folder, or the old file.
+        // operator's report), another file of the operator's from the shared folder, or the old file.
         enum Put { CoUsersFile, CoUsersLink, OperatorsOtherFile, OldFile } put = CoUsersFile;
     };
     const Case cases[] = {
-        {"names swapped in one step", false, false, false, swappedError + ", which was left as it was",
-         "the earlier archive", "the co-user's file", "<none>"},
-        {"names swapped in one step, and the swap back fails", false, false, true,
-         swappedError + ", and the file that stood there could not be put back; it is now " + target
-             + ".vexa-save-XXXXXX",
-         "the co-user's file", "the earlier archive", "<none>"},
-        {"a new file, a co-user's file put there", false, false, false, swappedError, "<missing>", "<missing>", "<none>",
-         true},
-        {"a new file, a co-user's link put there", false, false, false, swappedError, "<missing>", "<missing>", "<none>",
-         true, Case::CoUsersLink},
-        {"a new file, another file of the operator's moved there", false, false, false,
-         swappedError + ", and another file of yours that was moved onto the new file's name now stands there; it was "
-                        "left as it is",
-         "the operator's report", "<missing>", "<none>", true, Case::OperatorsOtherFile},
-        {"the old file moved onto the temporary's name", false, false, false, swappedError + ", which was left as it was",
-         "the earlier archive", "<missing>", "<none>", false, Case::OldFile},
-        {"a plain rename, the old file under a second name", true, false, false,
-         swappedError + ", which was left as it was", "the earlier archive", "<missing>", "<none>"},
-        {"a plain rename, the old file moved aside", true, true, false, swappedError + ", which was left as it was",
-         "the earlier archive", "<missing>", "<none>"},
-        {"a plain rename, and the old file cannot go back", true, true, true,
-         swappedError + ", and the file that stood there could not be put back; it is now " + target
-             + ".vexa-old-XXXXXX: Input/output error",
-         "the co-user's file", "<missing>", "the earlier archive"},
+        {"names swapped in one step", false, false, "", swappedError + ", which was left as it was" + theirs,
+         "the earlier archive", {"the co-user's file"}},
+        {"names swapped in one step, and the old file cannot go back", false, false,
+         "rename Vexa.zip.vexa-save-XXXXXX to Vexa.zip", swappedError + notBack + theirs, "<missing>",
+         {"the co-user's file", "the earlier archive"}},
+        {"a new file, a co-user's file put there", false, false, "", swappedError + theirs, "<missing>",
+         {"the co-user's file"}, true},
+        {"a new file, a co-user's link put there", false, false, "", swappedError + theirs, "<missing>",
+         {"the operator's report"}, true, Case::CoUsersLink},
+        {"a new file, another file of the operator's moved there", false, false, "", swappedError + theirs, "<missing>",
+         {"the operator's report"}, true, Case::OperatorsOtherFile},
+        {"the old file moved onto the temporary's name", false, false, "", swappedError + ", which was left as it was",
+         "the earlier archive", {}, false, Case::OldFile},
+        {"a plain rename, the old file under a second name", true, false, "",
+         swappedError + ", which was left as it was" + theirs, "the earlier archive", {"the co-user's file"}},
+        {"a plain rename, the old file moved aside", true, true, "", swappedError + ", which was left as it was" + theirs,
+         "the earlier archive", {"the co-user's file"}},
+        {"a plain rename, and the old file cannot go back", true, true, "rename Vexa.zip.vexa-old-XXXXXX to Vexa.zip",
+         swappedError + notBack + theirs, "<missing>", {"the co-user's file", "the earlier archive"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        // Where no file stood, what is put there goes only when it is the co-user's: only root can give it
-        // to another user.
-        const bool coUsers = c.put == Case::CoUsersFile || c.put == Case::CoUsersLink;
-        if (c.newFile && coUsers && !canGiveLinksAway())
-            continue;
         for (const QString& left : filesIn(""))
             QFile::remove(path(left));
         if (!c.newFile)
@@ -445,14 +442,11 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
         RecordingFileWriter disk;
         disk.noExchange = c.noExchange;
         disk.noLinks = c.noLinks;
-        if (c.putBackFails && c.noExchange)
-            disk.failingRenames = {"rename Vexa.zip.vexa-old-XXXXXX to Vexa.zip"};
+        if (!c.failingRename.isEmpty())
+            disk.failingRenames = {c.failingRename};
         QString swapped;
-        disk.beforeRename = [&](int, const QByteArray& from, const QByteArray&) {
-            // The swap back is the second exchange.
-            if (c.putBackFails && !c.noExchange && !swapped.isEmpty())
-                disk.failingRenames = {"exchange Vexa.zip.vexa-save-XXXXXX with Vexa.zip"};
-            if (!swapped.isEmpty() || !from.contains(".vexa-save-"))
+        disk.beforeRename = [&](int, const QByteArray& from, const QByteArray& to) {
+            if (!swapped.isEmpty() || !from.contains(".vexa-save-") || to != "Vexa.zip")
                 return;
             swapped = path(QFile::decodeName(from));
             const QByteArray at = QFile::encodeName(swapped);
@@ -463,7 +457,8 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
             }
             ASSERT_TRUE(QFile::remove(swapped));
             if (c.put == Case::CoUsersLink) {
-                ASSERT_TRUE(makeStrangersLink(path("report.txt"), swapped));
+                ASSERT_TRUE(canGiveLinksAway() ? makeStrangersLink(path("report.txt"), swapped)
+                                               : makeOwnLink(path("report.txt"), swapped));
                 return;
             }
             writeFile(swapped, "the co-user's file");
@@ -479,12 +474,60 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
         EXPECT_EQ(QString(file.errorString()).replace(ownName, ".vexa-\\1-XXXXXX"), c.error);
         EXPECT_EQ(readFile(path("Vexa.zip")), c.target);
         EXPECT_FALSE(isLink("Vexa.zip"));
-        EXPECT_EQ(readFile(swapped), c.swapped);
-        const QStringList kept = filesIn("").filter(".vexa-old-");
-        EXPECT_EQ(kept.isEmpty() ? QByteArray("<none>") : readFile(path(kept.value(0))), c.kept);
-        if (!kept.isEmpty()) {
-            EXPECT_TRUE(file.errorString().contains(QDir::cleanPath(path(kept[0]))));
+        EXPECT_EQ(filesIn("").filter(".vexa-save-"), QStringList());
+        QByteArrayList kept;
+        for (const QString& name : filesIn("").filter(".vexa-old-")) {
+            kept << readFile(path(name));
+            EXPECT_TRUE(file.errorString().contains(QDir::cleanPath(path(name)))) << name.toStdString();
         }
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, c.kept);
+    }
+}
+
+// The rule of the save, on each of its paths (names swapped in one step; a plain rename with the old
+// file under a second name; one with the old file moved aside): a co-user who moves another file of
+// the operator's onto the target just before the new file takes its place does not get it removed. It
+// stays, under a name of the second form, the save says where and does not report success, and the
+// clean-up of a stopped save's temporaries at a later start leaves it alone.
+TEST_F(GuardedSaveFileTest, AnotherFileMovedOntoTheTargetJustBeforeIsKeptAndTold)
+{
+    const QString target = QDir::cleanPath(path("Vexa.zip"));
+    struct Case {
+        const char* what;
+        bool noExchange;
+        bool noLinks;
+    };
+    for (const Case& c : {Case {"names swapped in one step", false, false}, Case {"a second name", true, false},
+                          Case {"moved aside", true, true}}) {
+        SCOPED_TRACE(c.what);
+        for (const QString& left : filesIn(""))
+            QFile::remove(path(left));
+        writeFile(path("Vexa.zip"), "the earlier archive");
+        writeFile(path("report.txt"), "the operator's report");
+        RecordingFileWriter disk;
+        disk.noExchange = c.noExchange;
+        disk.noLinks = c.noLinks;
+        disk.beforeRename = [&](int, const QByteArray& from, const QByteArray&) {
+            if (from.contains(".vexa-save-") && QFileInfo::exists(path("report.txt"))) {
+                ASSERT_EQ(::rename(QFile::encodeName(path("report.txt")).constData(), QFile::encodeName(target).constData()), 0);
+            }
+        };
+        GuardedSaveFile file(target, GuardedSaveFile::Permissions::Private, &disk);
+        ASSERT_TRUE(file.open());
+        file.write("the new archive");
+        EXPECT_FALSE(file.commit());
+        EXPECT_EQ(readFile(target), "the new archive");
+        const QStringList kept = filesIn("").filter(".vexa-old-");
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(file.errorString(), "The file was put in place of " + target + ", but someone had moved another file onto "
+                                      "that name just before; that file is now " + QDir::cleanPath(path(kept[0])));
+        EXPECT_EQ(disk.events.last(), "sync folder " + QDir(tmp.path()).canonicalPath());
+
+        const GuardedSaveFile::Folder folder = GuardedSaveFile::reachFolder(tmp.path(), GuardedSaveFile::MissingFolders::Refused);
+        EXPECT_EQ(GuardedSaveFile::removeTemporariesOf(folder, "Vexa.zip"), QByteArrayList());
+        EXPECT_EQ(readFile(path(kept[0])), "the operator's report");
+        EXPECT_EQ(filesIn(""), QStringList({"Vexa.zip", kept[0]}));
     }
 }
 
@@ -530,6 +573,18 @@ TEST_F(GuardedSaveFileTest, WithoutASwapOfNamesTheOldFileStaysUntilTheNewOneIsIn
         EXPECT_EQ(readFile(path("old.exp")), c.target);
         EXPECT_EQ(filesIn(""), QStringList({"old.exp"}));
     }
+    // Each answer a file system gives when it cannot swap two names leads to the plain rename.
+    for (const int error : {EINVAL, ENOSYS, ENOTSUP}) {
+        SCOPED_TRACE(error);
+        writeFile(path("old.exp"), "the old file");
+        RecordingFileWriter disk;
+        disk.noExchange = true;
+        disk.noExchangeError = error;
+        GuardedSaveFile file(path("old.exp"), GuardedSaveFile::Permissions::LikeReplaced, &disk);
+        EXPECT_TRUE(save(file, "new bytes")) << file.errorString().toStdString();
+        EXPECT_EQ(readFile(path("old.exp")), "new bytes");
+        EXPECT_EQ(filesIn(""), QStringList({"old.exp"}));
+    }
 }
 
 // The temporary's name is the target's, the marker and six letters, shortened to fit a file name: a
@@ -555,8 +610,9 @@ TEST_F(GuardedSaveFileTest, TheLongestFileNameIsSavedAndOneByteMoreRefused)
     EXPECT_EQ(file.errorString(), QDir::cleanPath(tooLong) + " cannot be reached: File name too long");
 }
 
-// Only the names the save makes, and the hidden ones earlier versions made, are its temporaries: the
-// operator's own copies beside a file, of any name, are not.
+// Only the names the save makes are its temporaries: the operator's own copies beside a file, of any
+// name, are not, and neither are the hidden names of earlier versions' temporaries, which an operator's
+// hidden copy may have as well.
 TEST(GuardedSaveFileTemporaries, ANameIsKnownAsATemporaryOfItsTargetOnlyInTheFormTheSaveMakes)
 {
     const QByteArray longName = QByteArray(251, 'n') + ".exp";
@@ -566,7 +622,8 @@ TEST(GuardedSaveFileTemporaries, ANameIsKnownAsATemporaryOfItsTargetOnlyInTheFor
         bool temporary;
     } cases[] = {
         {"out.exp.vexa-save-a1B2c3", "out.exp", true},
-        {".out.exp.a1B2c3", "out.exp", true},              // earlier versions' hidden form
+        {".out.exp.a1B2c3", "out.exp", false},             // earlier versions' hidden form
+        {".out.exp.backup", "out.exp", false},             // an operator's hidden copy of that form
         {"out.exp.backup", "out.exp", false},              // the operator's copies
         {"out.exp.before", "out.exp", false},
         {"out.exp.orig01", "out.exp", false},
@@ -581,8 +638,6 @@ TEST(GuardedSaveFileTemporaries, ANameIsKnownAsATemporaryOfItsTargetOnlyInTheFor
         {"out.exp", "out.exp", false},
         {longName.left(238) + ".vexa-save-a1B2c3", longName, true},
         {longName.left(239) + ".vexa-save-a1B2c3", longName, false},
-        {"." + longName.left(248) + ".a1B2c3", longName, true},
-        {"." + longName.left(249) + ".a1B2c3", longName, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(GuardedSaveFile::isTemporaryOf(c.entry, c.target), c.temporary) << c.entry.toStdString();
@@ -797,16 +852,17 @@ TEST_F(GuardedSaveFileTest, InAFolderThatCanBeWrittenButNotReadTheSaveAndTheMake
 
 TEST(GuardedSaveFileRule, AnOwnLinkAndTheSystemsAreFollowedAnotherUsersNot)
 {
-    EXPECT_TRUE(GuardedSaveFile::followsLinkOf(1000, 1000));
-    EXPECT_TRUE(GuardedSaveFile::followsLinkOf(0, 1000));
-    EXPECT_TRUE(GuardedSaveFile::followsLinkOf(0, 0));
-    EXPECT_FALSE(GuardedSaveFile::followsLinkOf(1001, 1000));
-    EXPECT_FALSE(GuardedSaveFile::followsLinkOf(1000, 0));
+    EXPECT_TRUE(isTrustedOwner(1000, 1000));
+    EXPECT_TRUE(isTrustedOwner(0, 1000));
+    EXPECT_TRUE(isTrustedOwner(0, 0));
+    EXPECT_FALSE(isTrustedOwner(1001, 1000));
+    EXPECT_FALSE(isTrustedOwner(1000, 0));
 }
 
 // Another user's link is followed only where nobody but its owner, root and the operator can write the
-// folder that holds it: the folder's owner, its mode, its group and its ACL are each looked at, and
-// each is seen both ways.
+// folder that holds it, or where it is the link of the folder's owner in a folder with the sticky bit,
+// in which nobody else can replace it: the folder's owner, its mode, its group, its ACL and its sticky
+// bit are each looked at, and each is seen both ways.
 TEST_F(GuardedSaveFileTest, AnotherUsersLinkIsFollowedOnlyWhereNobodyElseCanWriteItsFolder)
 {
     SKIP_UNLESS_LINKS_CAN_BE_GIVEN_AWAY();
@@ -828,8 +884,16 @@ TEST_F(GuardedSaveFileTest, AnotherUsersLinkIsFollowedOnlyWhereNobodyElseCanWrit
          "every user can write to the folder %1 that holds it (mode 0777)"},
         {"every user may write, with the sticky bit", 0, 0, 01777, "",
          "every user can write to the folder %1 that holds it (mode 1777)"},
+        {"every user may write, with the sticky bit, in the link's owner's folder", StrangerUid, StrangerUid, 01777, "", ""},
         {"a shared group may write", StrangerUid, StrangerUid, 0775, "",
          "the other members of the group nogroup can write to the folder %1 that holds it (mode 0775)"},
+        // The lab's group folder with the sticky bit: the manager's own link there is theirs alone to
+        // replace; a co-worker's link, in the manager's folder, could have been put there by anyone.
+        {"a shared group may write, with the sticky bit, in the link's owner's folder", StrangerUid, StrangerUid, 03775,
+         "", ""},
+        {"a shared group may write, with the sticky bit, in a third user's folder", third, StrangerUid, 03775, "",
+         "the folder %1 that holds it belongs to another user (user id 65533), and the other members of the group "
+         "nogroup can write to it (mode 3775)"},
         {"root's own group may write", StrangerUid, 0, 0775, "", ""},
         {"an ACL lets a third user write", StrangerUid, StrangerUid, 0755, "user:65533:rwx",
          "the user 65533 can write to the folder %1 that holds it (ACL entry user:65533:rwx)"},

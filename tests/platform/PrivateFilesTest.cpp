@@ -147,7 +147,8 @@ TEST_F(PrivateFilesTest, AFolderOrALinkOfAnotherUserIsRefusedWithItsOwner)
 
 // The group rule, decided from the user's and the group's entries alone: a group is the user's own only
 // when it is the user's own group by the user's entry, is named after the user (as a system that gives
-// each user a group of their own names it) and lists nobody else. Each condition on its own, both ways.
+// each user a group of their own names it) and lists nobody else; and both entries were found. Each
+// condition on its own, both ways.
 TEST(PrivateFolderGroupRule, AGroupIsTheUsersOwnOnlyByTheirEntryItsNameAndNoOtherMember)
 {
     const UserEntry ana {true, "ana", 1001};
@@ -165,8 +166,9 @@ TEST(PrivateFolderGroupRule, AGroupIsTheUsersOwnOnlyByTheirEntryItsNameAndNoOthe
         {"a group of the user's name and no members that is not the user's own", ana, 1002, {true, "ana", {}}, false},
         {"the user's own group by the entry, of another name (everyone's \"users\")", ana, 1001, {true, "users", {}},
          false},
-        {"a group the system does not know", ana, 1001, {false, "", {}}, false},
-        {"a user the system does not know", UserEntry {}, 1001, {true, "ana", {}}, false},
+        // An entry not found is no one's, whatever else it holds.
+        {"a group the system does not know", ana, 1001, {false, "ana", {}}, false},
+        {"a user the system does not know", UserEntry {false, "ana", 1001}, 1001, {true, "ana", {}}, false},
     };
     for (const auto& c : cases)
         EXPECT_EQ(isOwnGroupOf(c.user, c.gid, c.group), c.own) << c.what;

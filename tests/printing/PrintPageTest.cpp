@@ -438,8 +438,11 @@ TEST_F(PrintPage, APdfFileThatCouldNotBePutInPlaceIsReported)
                 writeFile(temporary, "someone else's file");
         }));
         ASSERT_EQ(rig.env.messageBoxes.shown().size(), 1u);
-        const QString reason = "The new file " + QDir::cleanPath(temporary)
-                               + " was replaced by someone else while it was written";
+        // What was put in its place stays, under a name that no clean-up takes.
+        const QStringList kept = QDir(rig.pdfPath("out")).entryList({"sheet.pdf.vexa-old-*"}, QDir::Files);
+        ASSERT_EQ(kept.size(), c.swapped ? 1 : 0);
+        const QString reason = "The new file " + QDir::cleanPath(temporary) + " was replaced by someone else while it was "
+                               "written" + (c.swapped ? ", and what was put in its place is now " + rig.pdfPath("out/" + kept[0]) : QString());
         EXPECT_EQ(rig.env.messageBoxes.shown()[0].text,
                   "\"M1 Method datasheet\" could not be printed: the PDF file \"" + pdf + "\" could not be written.\n\n"
                       + reason + ".\n\nPlease, choose another printer or file and print again.");
@@ -447,8 +450,11 @@ TEST_F(PrintPage, APdfFileThatCouldNotBePutInPlaceIsReported)
                                          "finished on the PDF file \"" + pdf + "\": " + reason))
             << rig.capture.lines.join('\n').toStdString();
         EXPECT_EQ(readFile(pdf), "an older sheet");
-        EXPECT_EQ(readFile(temporary), c.swapped ? QByteArray("someone else's file") : QByteArray("<missing>"));
-        QFile::remove(temporary);
+        EXPECT_EQ(readFile(temporary), "<missing>");
+        if (c.swapped) {
+            EXPECT_EQ(readFile(rig.pdfPath("out/" + kept[0])), "someone else's file");
+            QFile::remove(rig.pdfPath("out/" + kept[0]));
+        }
     }
 }
 

@@ -62,7 +62,7 @@ TEST_F(SharedFolderJournalTest, OnlyARegularFileOfTheOperatorsOwnThatNobodyElseC
              writeFile(todaysFile(), forged);
              ASSERT_EQ(::chmod(QFile::encodeName(todaysFile()).constData(), 0666), 0);
          },
-         "other users can write to it (mode 0666)"},
+         "every user can write to it (mode 0666)"},
         {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(todaysFile()).constData(), 0600), 0); },
          "it is not a regular file"},
         {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(todaysFile())); }, "it is not a regular file"},
@@ -72,7 +72,7 @@ TEST_F(SharedFolderJournalTest, OnlyARegularFileOfTheOperatorsOwnThatNobodyElseC
              ASSERT_EQ(::chmod(QFile::encodeName(todaysFile()).constData(), 0600), 0);
              ASSERT_TRUE(setAcl(todaysFile(), "user:nobody:rw-"));
          },
-         "other users can write to it (ACL entry user:nobody:rw-)"},
+         "the user nobody can write to it (ACL entry user:nobody:rw-)"},
     };
     // Only root can give a file away, to play another user's file, or to a group that is not the
     // operator's own.
@@ -83,7 +83,7 @@ TEST_F(SharedFolderJournalTest, OnlyARegularFileOfTheOperatorsOwnThatNobodyElseC
                              ASSERT_EQ(::chmod(QFile::encodeName(todaysFile()).constData(), 0620), 0);
                              ASSERT_EQ(::chown(QFile::encodeName(todaysFile()).constData(), ::geteuid(), 65534), 0);
                          },
-                         "other users can write to it (mode 0620)"});
+                         "the other members of the group " + groupNameOf(65534) + " can write to it (mode 0620)"});
     if (::geteuid() == 0)
         cases.push_back({"another user's file",
                          [&] {

@@ -465,8 +465,14 @@ TEST_F(StoppedWriteJournalTest, ARewriteWhoseNewFileWasSwappedLeavesTheTornFileI
         env.services.fileWriter = nullptr;
         ASSERT_FALSE(swapped.isEmpty());
         EXPECT_EQ(readFile(todaysFile()).toStdString(), before.toStdString());
-        EXPECT_EQ(readFile(swapped), "the co-user's own bytes");
+        // What the co-user put there stays, under a name that the clean-up at the next start never takes.
+        EXPECT_FALSE(QFileInfo::exists(swapped));
+        const QStringList kept = QDir(config.JournalPath).entryList({"Vexa_20260615.html.vexa-old-*"}, QDir::Files);
+        ASSERT_EQ(kept.size(), 1);
+        EXPECT_EQ(readFile(config.JournalPath + "/" + kept[0]), "the co-user's own bytes");
         ASSERT_EQ(capture.lines.size(), 1) << capture.lines.join('\n').toStdString();
+        EXPECT_TRUE(capture.lines[0].contains("what was put in its place is now " + config.JournalPath + "/" + kept[0]))
+            << capture.lines[0].toStdString();
         EXPECT_TRUE(capture.lines[0].startsWith("ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not "
                                                 "be written to " + todaysFile() + " (a write that stopped part-way "
                                                 "left it torn, and it could not be made whole: "))
@@ -479,15 +485,17 @@ TEST_F(StoppedWriteJournalTest, ARewriteWhoseNewFileWasSwappedLeavesTheTornFileI
     }
 }
 
-// What a rewrite stopped part-way leaves beside the file, the guarded save's new file or the hidden one
-// of earlier versions, goes when the file is checked; the operator's own only, and only those: the
-// operator's copies of the day's file (.backup, .orig01) stay, whatever their name.
+// What a rewrite stopped part-way leaves beside the file, the guarded save's new file, goes when the file
+// is checked; the operator's own only, and only those: the operator's copies of the day's file (.backup,
+// .orig01, a hidden .backup) stay, whatever their name, and so do the hidden new files of earlier
+// versions, whose form a hidden copy may have as well.
 TEST_F(StoppedWriteJournalTest, NewFilesThatAStoppedRewriteLeftBesideTheFileGoWhenItIsChecked)
 {
     writeFile(todaysFile(), golden("journal_first_entry.html"));
-    // The guarded save's own form, and the hidden form of earlier versions.
-    const QStringList leftovers = {"Vexa_20260615.html.vexa-save-a1B2c3", ".Vexa_20260615.html.Zz9yX8"};
-    QStringList kept = {"Vexa_20260615.html.backup",              // the operator's copies of the day's record
+    const QStringList leftovers = {"Vexa_20260615.html.vexa-save-a1B2c3"};
+    QStringList kept = {".Vexa_20260615.html.backup",             // the operator's hidden copy
+                        ".Vexa_20260615.html.Zz9yX8",             // the hidden form of earlier versions
+                        "Vexa_20260615.html.backup",              // the operator's copies of the day's record
                         "Vexa_20260615.html.before",
                         "Vexa_20260615.html.orig01",
                         "Vexa_20260615.html.vexa-old-a1B2c3",     // an old file kept while a plain rename ran

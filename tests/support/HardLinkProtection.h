@@ -2,7 +2,7 @@
 // the test's that says "1" (on) or "0" (off), or from no file at all, for as long as this lives.
 #pragma once
 
-#include "platform/OwnFile.h"
+#include "platform/OtherWriters.h"
 
 #include <QFile>
 #include <QTemporaryDir>

@@ -37,8 +37,10 @@ public:
     std::function<void(const QString& folder)> beforeSyncFolder;
     // The flushes of a file that fail, by its shown name; "*" fails every one.
     QStringList failingSyncs;
-    // The file system cannot swap two names (RENAME_EXCHANGE gives EINVAL).
+    // The file system cannot swap two names: RENAME_EXCHANGE gives this error (EINVAL, or ENOTSUP and
+    // ENOSYS as some file systems and kernels answer it).
     bool noExchange = false;
+    int noExchangeError = EINVAL;
     // The file system has no second names (a hard link gives EPERM).
     bool noLinks = false;
     // Every creation of a file fails with this errno (0: none does).
@@ -124,7 +126,7 @@ public:
                                                       : "rename " + fromShown + " to " + toShown;
         events << event;
         if (noExchange && (flags & RENAME_EXCHANGE)) {
-            errno = EINVAL;
+            errno = noExchangeError;
             return -1;
         }
         if (failingRenames.contains(event)) {

@@ -1,6 +1,7 @@
 // Registry stand-in on SQLite.
 #include "platform/RegistryDatabase.h"
 
+#include "platform/OtherWriters.h"
 #include "platform/PrivateFiles.h"
 #include "platform/SystemText.h"
 
@@ -275,7 +276,7 @@ bool RegistryDatabase::mayUse()
     if (S_ISLNK(info.st_mode))
         refusalText = "it is a symbolic link, which is not followed";
     else if (info.st_uid != ::geteuid())
-        refusalText = QString("it belongs to another user (%1)").arg(userNameOf(info.st_uid));
+        refusalText = belongsToAnotherUser("it", info.st_uid);
     if (!refusalText.isEmpty()) {
         errorText = refusalText;
         return false;

@@ -99,7 +99,7 @@ FolderRefusal preparePrivateFolder(const QString& top, const QString& folder, Fi
         // The walk judges every link on the way and makes the folder when it is missing.
         GuardedSaveFile::Folder reached = GuardedSaveFile::reachFolder(at, GuardedSaveFile::MissingFolders::Made, writer);
         if (!reached.reached())
-            return FolderRefusal {reached.error, reached.linkRefused};
+            return FolderRefusal {asClause(reached.error), reached.linkRefused};
         // Judged again as it was reached: another user may have made it first, between the look above
         // and the make.
         if (const QString refusal = privateFolderRefusalOf(reached.descriptor, at); !refusal.isEmpty())

@@ -36,6 +36,15 @@ QString systemReason(int error)
     return error == 0 ? QString() : QString::fromStdString(std::error_code(error, std::generic_category()).message());
 }
 
+QString asClause(const QString& sentence)
+{
+    const qsizetype wordEnd = sentence.indexOf(u' ');
+    const QString word = sentence.left(wordEnd < 0 ? sentence.size() : wordEnd);
+    if (word.isEmpty() || !word[0].isUpper() || word.mid(1) != word.mid(1).toLower())
+        return sentence;
+    return sentence[0].toLower() + sentence.mid(1);
+}
+
 UserEntry userEntryOf(uid_t uid)
 {
     UserEntry result;

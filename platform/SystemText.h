@@ -11,6 +11,11 @@
 // The system's description of an errno value; empty for 0.
 QString systemReason(int error);
 
+// A reason worded as a sentence of its own ("The folder /lab does not exist") as it reads inside another
+// sentence, after a colon or "because": its first word in lower case, unless that word is a name (a
+// path, or a word with a capital inside, such as VexaZKV).
+QString asClause(const QString& sentence);
+
 // A user's entry in the user database: the logon name and the user's own (primary) group.
 struct UserEntry {
     bool found = false;

@@ -153,7 +153,7 @@ TEST(RegistryFile, VexaRegSaysWhyASettingsFolderIsNotUsed)
         {"it cannot be looked at", dir.path() + "/plain/config",
          "the folder " + dir.path() + "/plain/config cannot be looked at: Not a directory"},
         {"it cannot be made", "/proc/vexa-config",
-         "The folder /proc/vexa-config does not exist, and it could not be made: No such file or directory"},
+         "the folder /proc/vexa-config does not exist, and it could not be made: No such file or directory"},
         {"another user's link on the way", open + "/link/config",
          open + "/link is a symbolic link that belongs to another user (nobody), and every user can write to the folder "
              + open + " that holds it (mode 0777), so the link is not followed: someone else could have made it lead "

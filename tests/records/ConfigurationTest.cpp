@@ -303,7 +303,7 @@ TEST_F(ConfigurationTest, ASettingsFolderThatCannotBeReachedOrMadeIsToldWithTheW
         {"a file where a folder is to be", env.root() + "/plain/config",
          cannotBeRead.arg("the folder " + env.root() + "/plain/config cannot be looked at: Not a directory")},
         {"a folder that cannot be made", "/proc/vexa-config",
-         cannotBeRead.arg("The folder /proc/vexa-config does not exist, and it could not be made: No such file or "
+         cannotBeRead.arg("the folder /proc/vexa-config does not exist, and it could not be made: No such file or "
                           "directory")},
         {"another user's link on the way", open + "/link/config",
          notUsed.arg(open + "/link is a symbolic link that belongs to another user (nobody), and every user can write "

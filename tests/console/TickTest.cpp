@@ -168,17 +168,21 @@ TEST(Tick, ALossInsideTheLostConnectionBoxIsCountedAfterTheBoxCloses)
         rig.sim().plugIn();
         ASSERT_TRUE(rig.runUntilMode(omReady, 10));
         ASSERT_FALSE(link.CommandQueue.isEmpty()) << "the shutdown is queued";
-        // The exchanges and the polls by hand, with no time passing: no tick runs in between.
+        // The exchanges, the polls and the link's searches by hand, with no time passing: no tick runs
+        // in between.
         rig.sim().setWriteFailure(true);
         for (int exchange = 0; exchange < 40 && !link.commandsDropped; ++exchange) {
+            link.EnsureConnected();
             link.USBCommunicationsTask();
             rig.model().pollInstrument();
         }
         ASSERT_TRUE(link.commandsDropped);
         rig.sim().setWriteFailure(false);
         rig.model().pollInstrument();
-        for (int exchange = 0; exchange < 40 && !link.CommandQueue.isEmpty(); ++exchange)
+        for (int exchange = 0; exchange < 40 && !link.CommandQueue.isEmpty(); ++exchange) {
+            link.EnsureConnected();
             link.USBCommunicationsTask();
+        }
         ASSERT_TRUE(link.CommandQueue.isEmpty()) << "the instrument answers again";
         ASSERT_TRUE(rig.sim().heater(SimProtocol::ReactorHeater).controlOn()) << "the shutdown never reached it";
         lossesBeforeTheBoxClosed = rig.loggedCount("#main: Connection lost");

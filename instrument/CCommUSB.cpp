@@ -84,7 +84,10 @@ bool CCommUSB::FindTheHID()
         openProblems.clear();
         DeviceHandle = std::move(opened);
         MyDeviceDetected = true;
-        bNewConnection = true;
+        // Opened again while it leaves the exchanges unanswered, it is only tried: it is a new
+        // connection once it answers.
+        if (unanswered == 0)
+            bNewConnection = true;
         RegisterForDeviceNotifications();
         GetDeviceCapabilities(device);
         WriteHandle = DeviceHandle;
@@ -92,7 +95,9 @@ bool CCommUSB::FindTheHID()
         break;
     }
     if (MyDeviceDetected)
-        log.Log("CCommUSB::FindTheHID(): MyDeviceDetected=true");
+        logTry("CCommUSB::FindTheHID(): MyDeviceDetected=true");
+    else
+        unanswered = 0; // unplugged, or no longer to be opened: searched for as an instrument never found
     return MyDeviceDetected;
 }
 
@@ -114,12 +119,12 @@ void CCommUSB::RegisterForDeviceNotifications()
 {
     // There are no device-arrival messages to register for here: the searches of the exchanges and of
     // the link check notice the instrument coming and going.
-    log.Log("CCommUSB::RegisterForDeviceNotifications()");
+    logTry("CCommUSB::RegisterForDeviceNotifications()");
 }
 
 void CCommUSB::GetDeviceCapabilities(const HidDeviceInfo& device)
 {
-    log.Log("CCommUSB::GetDeviceCapabilities()");
+    logTry("CCommUSB::GetDeviceCapabilities()");
     Capabilities.InputReportByteLength = device.inputReportLength;
     Capabilities.OutputReportByteLength = device.outputReportLength;
     Capabilities.UsagePage = device.usagePage;
@@ -127,16 +132,16 @@ void CCommUSB::GetDeviceCapabilities(const HidDeviceInfo& device)
     const int usage = Capabilities.UsagePage * 256 + Capabilities.Usage;
     const char* system = usage == 0x0102 ? "mouse" : usage == 0x0106 ? "keyboard" : nullptr;
     if (system)
-        log.Log(QString::asprintf("\n*************************\nThe device is a system %s . Windows 2000 and "
-                                  "Windows XP don't allow applications to directly request Input reports "
-                                  "from or write Output reports to these devices.\n"
-                                  "*************************\n",
-                                  system));
+        logTry(QString::asprintf("\n*************************\nThe device is a system %s . Windows 2000 and "
+                                 "Windows XP don't allow applications to directly request Input reports "
+                                 "from or write Output reports to these devices.\n"
+                                 "*************************\n",
+                                 system));
 }
 
 void CCommUSB::PrepareForOverlappedTransfer()
 {
-    log.Log("CCommUSB::PrepareForOverlappedTransfer()");
+    logTry("CCommUSB::PrepareForOverlappedTransfer()");
     // A read here waits on the device itself with its time limit: there is no event to create.
     ReadHandle = DeviceHandle;
 }
@@ -163,13 +168,20 @@ void CCommUSB::USBCommunicationsTask()
 
 void CCommUSB::USBExchange()
 {
+    // After an unanswered exchange the exchanges leave the search to the link check, once a second, as
+    // for an unplugged instrument: a device that stays found but silent would be opened, written and
+    // waited for 300 ms at every one, and the thread would spend most of each second in reads.
+    if (!MyDeviceDetected && unanswered > 0)
+        return;
     if (!EnsureConnected())
         return;
     // The search may just have dropped a stale queue: then there is nothing to write or to wait for.
     if (CommandQueue.isEmpty())
         return;
     WriteOutputReport();
-    ReadInputReport();
+    if (!ReadInputReport() && ++unanswered == UnansweredForLoss)
+        log.Log("WARNING: CCommUSB: the instrument is found but does not answer; it is tried once a second, and "
+                "nothing more is logged about it until it answers");
 }
 
 void CCommUSB::WriteOutputReport()
@@ -180,7 +192,8 @@ void CCommUSB::WriteOutputReport()
         // The queue holds 65-byte reports: a device that claims longer ones gets no more than that.
         const int length = std::clamp(Capabilities.OutputReportByteLength, 0, UsbReportLength);
         written = WriteHandle->write(command.data(), length) == length;
-        log.LogHex(command.data(), "Out", 0);
+        if (unanswered == 0)
+            log.LogHex(command.data(), "Out", 0);
     }
     if (written) {
         CommandQueue.removeFront();
@@ -188,11 +201,11 @@ void CCommUSB::WriteOutputReport()
     }
     // The command stays at the front and goes out again after the next successful search.
     CloseHandles();
-    log.Log("ERROR: Can't write Feature List Request to the Device!");
+    logTry("ERROR: Can't write Feature List Request to the Device!");
     MyDeviceDetected = false;
 }
 
-void CCommUSB::ReadInputReport()
+bool CCommUSB::ReadInputReport()
 {
     // Cleared whole, so that nothing of an earlier report can be taken for this one.
     inputBuffer.fill(0);
@@ -205,21 +218,29 @@ void CCommUSB::ReadInputReport()
 
     if (status == HidReadStatus::Ok && received >= length) {
         dispatchInputReport();
-    } else if (status == HidReadStatus::Timeout) {
+        return true;
+    }
+    CloseHandles();
+    if (status == HidReadStatus::Timeout) {
         // The command is off the queue already: it is not sent again.
-        CloseHandles();
-        log.Log("ERROR: CCommUSB::ReadInputReport(): Non Control Transfer: Can't read from device, timeout.");
-        MyDeviceDetected = false;
+        logTry("ERROR: CCommUSB::ReadInputReport(): Non Control Transfer: Can't read from device, timeout.");
     } else {
         // A failed or short read: whatever it left in the buffer is not a report.
-        CloseHandles();
-        log.Log("ERROR: CCommUSB::ReadInputReport(): Not Control Transfer: Undefined error, handles closed.");
-        MyDeviceDetected = false;
+        logTry("ERROR: CCommUSB::ReadInputReport(): Not Control Transfer: Undefined error, handles closed.");
     }
+    MyDeviceDetected = false;
+    return false;
 }
 
 void CCommUSB::dispatchInputReport()
 {
+    if (unanswered > 0) {
+        log.Log(QString::asprintf("CCommUSB: the instrument answers again; exchanges it left unanswered: %d",
+                                  unanswered));
+        unanswered = 0;
+        // It was opened only to be tried: now it is a new connection, whose identity the owner asks for.
+        bNewConnection = true;
+    }
     log.LogHex(inputBuffer.data(), "In", Capabilities.InputReportByteLength);
     // The dispatcher gets its own copy: a nested exchange may read into the buffer meanwhile.
     UsbReport report;
@@ -230,9 +251,15 @@ void CCommUSB::dispatchInputReport()
 
 void CCommUSB::CloseHandles()
 {
-    log.Log("CCommUSB::CloseHandles()");
+    logTry("CCommUSB::CloseHandles()");
     MyDeviceDetected = false;
     DeviceHandle.reset();
+}
+
+void CCommUSB::logTry(const QString& line)
+{
+    if (unanswered == 0)
+        log.Log(line);
 }
 
 void CCommUSB::closeConnection()

@@ -37,7 +37,10 @@ public:
     // A timer message: the exchange timer runs the exchange task, the response timer the error handler.
     void OnTimer(int id);
 
-    bool IsConnected() const { return MyDeviceDetected; }
+    // Up while the device is open, until it leaves a second exchange in a row unanswered. After the
+    // first, only the link check searches (once a second), so an instrument that stays found but silent
+    // counts as lost, as an unplugged one does, at most 2 s after its first unanswered exchange.
+    bool IsConnected() const { return MyDeviceDetected && unanswered < UnansweredForLoss; }
     // Searches for the device while the link is down, first dropping a queue of more than 10 commands.
     bool EnsureConnected();
     // Looks for the device with VendorID (the setting, read anew) and ProductID and opens it.
@@ -47,7 +50,8 @@ public:
     // Makes sure of the link, then writes the front command and reads one input report.
     void USBExchange();
     void WriteOutputReport();
-    void ReadInputReport();
+    // True when a report was read and handed to the owner.
+    bool ReadInputReport();
     void CloseHandles();
     // Link down and every queued command dropped.
     void closeConnection();
@@ -87,6 +91,8 @@ public:
     CQuellantAPIBase* owner = nullptr; // receives each input report
 
 private:
+    static constexpr int UnansweredForLoss = 2;
+
     bool matches(const HidDeviceInfo& device) const;
     // Logs why the instrument at `path` cannot be opened, once per path and reason.
     void reportUnopenable(const QString& path, const QString& error);
@@ -94,6 +100,9 @@ private:
     void GetDeviceCapabilities(const HidDeviceInfo& device);
     void PrepareForOverlappedTransfer();
     void dispatchInputReport();
+    // A line about searching, writing or reading: left out while the device leaves the exchanges
+    // unanswered, where each try would only repeat the first one's lines.
+    void logTry(const QString& line);
     // Empties the queue. The commands in it that something waits for (all but the poll's requests and
     // the display's colours and text) are logged, one hex line each after a line from `where`, and
     // raise commandsDropped.
@@ -105,4 +114,7 @@ private:
     HidBackend* hid = nullptr;
     // The reason last logged for each instrument node that could not be opened; forgotten once one opens.
     std::map<QString, QString> openProblems;
+    // Exchanges in a row that got no answer (a failed write, a read that failed or timed out) from a
+    // device that is still found.
+    int unanswered = 0;
 };

@@ -1,8 +1,7 @@
 // A refill whose valve command the link drops, on the whole program and the simulated instrument: the
-// writes fail from the exchange that sends the valve command, the device is found again at once each
-// time, and the polls of the new connections fill the queue past ten until a search drops it. The tick
-// then counts the link as lost, as for a link that is down, which ends the refill; the dropped command
-// never reaches the instrument.
+// writes fail from the exchange that sends the valve command, the link check finds the device again once
+// a second, and the polls fill the queue past ten until its search drops it. The tick counts the link
+// as lost, which ends the refill; the dropped command never reaches the instrument.
 #include "ConsoleRig.h"
 
 #include "console/MenuId.h"

@@ -168,17 +168,21 @@ TEST(Tick, ALossInsideTheLostConnectionBoxIsCountedAfterTheBoxCloses)
         rig.sim().plugIn();
         ASSERT_TRUE(rig.runUntilMode(omReady, 10));
         ASSERT_FALSE(link.CommandQueue.isEmpty()) << "the shutdown is queued";
-        // The exchanges and the polls by hand, with no time passing: no tick runs in between.
+        // The exchanges, the polls and the link's searches by hand, with no time passing: no tick runs
+        // in between.
         rig.sim().setWriteFailure(true);
         for (int exchange = 0; exchange < 40 && !link.commandsDropped; ++exchange) {
+            link.EnsureConnected();
             link.USBCommunicationsTask();
             rig.model().pollInstrument();
         }
         ASSERT_TRUE(link.commandsDropped);
         rig.sim().setWriteFailure(false);
         rig.model().pollInstrument();
-        for (int exchange = 0; exchange < 40 && !link.CommandQueue.isEmpty(); ++exchange)
+        for (int exchange = 0; exchange < 40 && !link.CommandQueue.isEmpty(); ++exchange) {
+            link.EnsureConnected();
             link.USBCommunicationsTask();
+        }
         ASSERT_TRUE(link.CommandQueue.isEmpty()) << "the instrument answers again";
         ASSERT_TRUE(rig.sim().heater(SimProtocol::ReactorHeater).controlOn()) << "the shutdown never reached it";
         lossesBeforeTheBoxClosed = rig.loggedCount("#main: Connection lost");
@@ -251,6 +255,130 @@ TEST(Tick, AfterALostLinkTheInstrumentIsBackOnlyOnceItAnswers)
         EXPECT_FALSE(instrumentStillRuns(rig));
         EXPECT_EQ(rig.journalText().count(ready), readyEntries + 1);
         EXPECT_EQ(rig.boxes().pending(), 0);
+    }
+}
+
+// Idle in READY, nothing running and no command waiting, for a virtual minute: an instrument found at
+// every search but failing every write, or never answering, is lost as an unplugged one is. NOT
+// CONNECTED at most 2.5 s after the fault, with the menus of that mode; "#main: Connection lost" once a
+// second; no more log lines than with the instrument unplugged over the same minute; the thread held in
+// reads for at most a third of it; READY once the instrument answers again.
+TEST(Tick, AnInstrumentFoundButNotAnsweringInReadyIsLostAsAnUnpluggedOneIs)
+{
+    struct Case {
+        const char* what;
+        std::function<void(SimulatedInstrument&, bool)> fault;
+    };
+    // The unplugged instrument comes first: its log is the measure of the others'.
+    const Case cases[] = {
+        {"unplugged", [](SimulatedInstrument& sim, bool on) { on ? sim.unplug() : sim.plugIn(); }},
+        {"every write failing", [](SimulatedInstrument& sim, bool on) { sim.setWriteFailure(on); }},
+        {"no answer", [](SimulatedInstrument& sim, bool on) { sim.setSilent(on); }},
+    };
+    const QString silentLine = "WARNING: CCommUSB: the instrument is found but does not answer; it is tried once a "
+                               "second, and nothing more is logged about it until it answers";
+    constexpr qint64 MinuteMs = 60 * 1000;
+    qsizetype unpluggedLines = -1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ConsoleRig rig;
+        qint64 waited = 0;
+        rig.sim().setReadWait([&](int ms) {
+            waited += ms;
+            rig.env.clock.advanceMilliseconds(ms);
+        });
+        ASSERT_TRUE(rig.startConnected());
+        rig.ticks(3);
+        ASSERT_EQ(rig.frame().StatusBar.text(0), "READY");
+        ASSERT_EQ(rig.screen().bannerText, "INSTRUMENT CONNECTED AND READY");
+        const qsizetype linesBefore = rig.logLines().size();
+        waited = 0;
+
+        const qint64 start = rig.env.clock.utcMilliseconds();
+        c.fault(rig.sim(), true);
+        ASSERT_TRUE(rig.runUntilMode(omNotConnected, 3));
+        EXPECT_LE(rig.env.clock.utcMilliseconds() - start, 2500);
+        EXPECT_EQ(rig.frame().StatusBar.text(0), "NOT CONNECTED");
+        EXPECT_TRUE(rig.screen().bannerText.isEmpty());
+        EXPECT_FALSE(rig.frame().Menu.itemAt({MenuId::ControlMenuPosition})->enabled);
+        EXPECT_FALSE(rig.frame().Menu.itemAt({MenuId::InstrumentMenuPosition, MenuId::MaintenanceItemPosition})->enabled);
+        EXPECT_FALSE(rig.frame().Menu.itemAt({MenuId::StopMenuPosition})->enabled);
+        const int lossesAtFirst = rig.loggedCount("#main: Connection lost");
+        const qint64 lostAt = rig.env.clock.utcMilliseconds();
+
+        // Not connected at every tick of the rest of the minute, and the loss logged at each.
+        bool readyAgain = false;
+        while (rig.env.clock.utcMilliseconds() < start + MinuteMs) {
+            rig.advance(ConsoleRig::SliceMs);
+            readyAgain = readyAgain || rig.frame().eOperatoinMode != omNotConnected;
+        }
+        EXPECT_FALSE(readyAgain);
+        EXPECT_EQ(rig.frame().StatusBar.text(0), "NOT CONNECTED");
+        const int ticksSinceLost = int((rig.env.clock.utcMilliseconds() - lostAt) / 1000);
+        EXPECT_EQ(rig.loggedCount("#main: Connection lost") - lossesAtFirst, ticksSinceLost);
+        EXPECT_LE(waited, MinuteMs / 3);
+        const qsizetype lines = rig.logLines().size() - linesBefore;
+        const bool found = unpluggedLines >= 0;
+        if (!found)
+            unpluggedLines = lines;
+        else
+            EXPECT_LE(lines, unpluggedLines);
+        EXPECT_EQ(rig.loggedCount(silentLine), found ? 1 : 0);
+
+        // It answers: READY once, disabled.
+        c.fault(rig.sim(), false);
+        ASSERT_TRUE(rig.runUntilMode(omReady, 5));
+        EXPECT_EQ(rig.screen().bannerText, "INSTRUMENT CONNECTED AND READY");
+        EXPECT_EQ(rig.logLines().filter("CCommUSB: the instrument answers again; exchanges it left unanswered").size(),
+                  found ? 1 : 0);
+        rig.ticks(2);
+        EXPECT_EQ(rig.frame().StatusBar.text(0), "READY");
+        EXPECT_TRUE(rig.frame().Menu.itemAt({MenuId::ControlMenuPosition})->enabled);
+        EXPECT_FALSE(rig.engine().bInstrumentEnabled);
+        EXPECT_EQ(rig.boxes().pending(), 0);
+    }
+}
+
+// However the fault falls between the polls and the ticks, and whatever runs: the first unanswered
+// exchange comes with the next poll's request (at most 500 ms on), the second after the link check's
+// next search, and the tick after that counts the link as lost, at most 2.5 s after the fault.
+TEST(Tick, AnInstrumentThatStopsAnsweringIsNotConnectedWithinTwoAndAHalfSecondsWhateverRuns)
+{
+    struct Mode {
+        const char* what;
+        std::function<void(ConsoleRig&)> enter;
+        qint32 mode;
+    };
+    const Mode modes[] = {
+        {"idle in READY", [](ConsoleRig&) {}, omReady},
+        {"Pump 1 On",
+         [](ConsoleRig& rig) {
+             ASSERT_TRUE(rig.loadAndEnable());
+             rig.program().OnCommand(MenuId::Pump1On);
+         },
+         omPumpsOn},
+    };
+    const std::pair<const char*, std::function<void(SimulatedInstrument&)>> faults[] = {
+        {"every write failing", [](SimulatedInstrument& sim) { sim.setWriteFailure(true); }},
+        {"no answer", [](SimulatedInstrument& sim) { sim.setSilent(true); }},
+    };
+    for (const Mode& m : modes) {
+        for (const auto& [what, fault] : faults) {
+            for (int phase = 0; phase < 1000; phase += 100) {
+                SCOPED_TRACE(QString("%1, %2, %3 ms after a tick").arg(m.what, what).arg(phase).toStdString());
+                ConsoleRig rig;
+                rig.sim().setReadWait([&](int ms) { rig.env.clock.advanceMilliseconds(ms); });
+                ASSERT_TRUE(rig.startConnected());
+                m.enter(rig);
+                rig.ticks(3);
+                ASSERT_EQ(rig.frame().eOperatoinMode, m.mode);
+                rig.advance(phase);
+                const qint64 start = rig.env.clock.utcMilliseconds();
+                fault(rig.sim());
+                ASSERT_TRUE(rig.runUntilMode(omNotConnected, 3));
+                EXPECT_LE(rig.env.clock.utcMilliseconds() - start, 2500);
+            }
+        }
     }
 }
 

@@ -1,7 +1,8 @@
 // A whole instrument link for tests in virtual time: settings, log, a simulated instrument, and the
-// instrument model whose USB link reaches the simulator through the HID backend interface, with a
-// stand-in for the run engine's 500 ms status poll. A read that waits for an answer spends its time on
-// the virtual clock, and every command the protocol does not allow fails the test that sent it.
+// instrument model whose USB link reaches the simulator through the HID backend interface, with
+// stand-ins for the run engine's 500 ms status poll and the supervision tick's link check. A read that
+// waits for an answer spends its time on the virtual clock, and every command the protocol does not
+// allow fails the test that sent it.
 #pragma once
 
 #include "instrument/CQuellantAPI.h"
@@ -22,20 +23,24 @@ public:
     static constexpr int SliceMs = 50;
     static constexpr int PollPeriodMs = 500;
 
-    // The model is initialised, so the link's 50 ms exchange timer runs; with `poll` the status poll
-    // runs too. Nothing is connected until the first exchange finds the simulator.
+    // The model is initialised, so the link's 50 ms exchange timer runs, and the link is checked once a
+    // second; with `poll` the status poll runs too. Nothing is connected until the first exchange finds
+    // the simulator.
     explicit InstrumentRig(bool poll = true)
     {
         // The thread waits in the read as it would on the wire; the timers it held up fire after.
         instrument.setReadWait([this](int ms) { env.clock.advanceMilliseconds(ms); });
         model.link.setHidBackend(&hid);
         model.initInstrumentAPI();
+        env.scheduler.startTimer(&linkCheckTimer, LinkCheckTimerId, LinkCheckPeriodMs,
+                                 [this] { model.checkConnection(); });
         if (poll)
             startPolling();
     }
     ~InstrumentRig()
     {
         stopPolling();
+        env.scheduler.stopTimer(&linkCheckTimer, LinkCheckTimerId);
         expectNoProtocolViolation();
     }
     InstrumentRig(const InstrumentRig&) = delete;
@@ -95,6 +100,9 @@ public:
 
 private:
     static constexpr int PollTimerId = 1;
-    char pollTimer = 0; // the poll timer's owner, apart from every component's own timers
+    static constexpr int LinkCheckTimerId = 1;
+    static constexpr int LinkCheckPeriodMs = 1000;
+    char pollTimer = 0;      // the timers' owners, apart from every component's own timers
+    char linkCheckTimer = 0;
     int linesTaken = 0;
 };

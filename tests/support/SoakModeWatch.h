@@ -66,7 +66,7 @@ private:
         const CMethod& method = app.instrumentModule.CurrentMethod;
         switch (mode) {
         case omNotConnected:
-            // The link is searched for at every exchange and every tick.
+            // The link is searched for at every tick at least.
             return 30.0;
         case omStop:
             return 5.0;

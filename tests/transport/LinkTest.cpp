@@ -25,6 +25,13 @@ const QString TimeoutLine =
     "ERROR: CCommUSB::ReadInputReport(): Non Control Transfer: Can't read from device, timeout.";
 const QString UndefinedLine =
     "ERROR: CCommUSB::ReadInputReport(): Not Control Transfer: Undefined error, handles closed.";
+const QString SilentLine = "WARNING: CCommUSB: the instrument is found but does not answer; it is tried once a "
+                           "second, and nothing more is logged about it until it answers";
+
+QString answersAgain(int unanswered)
+{
+    return QString("CCommUSB: the instrument answers again; exchanges it left unanswered: %1").arg(unanswered);
+}
 
 // The lines of a successful search followed by `rest`.
 QStringList searchThen(const QStringList& rest)
@@ -70,8 +77,8 @@ protected:
     }
 
     FakeDevice& instrument() { return hid.add(0x1209, 0x1000, "hid:instrument"); }
-    // A fresh start for one case of a table: the link down without handles, no device listed, nothing
-    // logged or dispatched.
+    // A fresh start for one case of a table: the link down without handles, no device listed (and a
+    // search that finds none, which forgets unanswered exchanges), nothing logged or dispatched.
     void restart()
     {
         link.closeConnection();
@@ -79,6 +86,8 @@ protected:
         link.WriteHandle.reset();
         link.ReadHandle.reset();
         hid.clear();
+        link.EnsureConnected();
+        hid.enumerations = 0;
         owner.dispatched.clear();
         takeLines();
     }
@@ -277,10 +286,15 @@ TEST_F(LinkTest, AFailedWriteKeepsTheCommandAtTheFront)
         EXPECT_EQ(queuedCodes(), (std::vector<int> {5, 15}));
         EXPECT_TRUE(owner.dispatched.empty());
 
-        // Once the device takes reports again, the kept command is the next one written.
-        device.opens = true;
+        // The exchanges leave the search to the link check; once the device takes reports again, the
+        // kept command is the next one written, and its answer says that the one before had none.
+        const int searches = hid.enumerations;
         tick();
-        EXPECT_EQ(takeLines(), searchThen({"Out: 00 05", "In: 00 05 01"}));
+        EXPECT_EQ(hid.enumerations, searches);
+        EXPECT_TRUE(takeLines().isEmpty());
+        EXPECT_TRUE(link.EnsureConnected());
+        tick();
+        EXPECT_EQ(takeLines(), (QStringList {answersAgain(1), "In: 00 05 01"}));
         EXPECT_EQ(queuedCodes(), (std::vector<int> {15}));
         ASSERT_EQ(owner.dispatched.size(), 1u);
         EXPECT_EQ(owner.dispatched[0], report(5, 1));
@@ -345,12 +359,116 @@ TEST_F(LinkTest, AReadTimeOutLosesTheWrittenCommandAndTakesTheLinkDown)
     EXPECT_EQ(queuedCodes(), (std::vector<int> {15}));
     EXPECT_TRUE(owner.dispatched.empty());
 
-    // The next exchange searches again and goes on with the next command; the lost one is not resent.
+    // The link check searches again and the next exchange goes on with the next command; the lost one
+    // is not resent.
+    EXPECT_TRUE(link.EnsureConnected());
     tick();
-    EXPECT_EQ(takeLines(), searchThen({"Out: 00 0F", "In: 00 0F 01"}));
+    EXPECT_EQ(takeLines(), (QStringList {answersAgain(1), "In: 00 0F 01"}));
     ASSERT_EQ(device.written.size(), 2u);
     EXPECT_EQ(device.written[1], report(15));
     EXPECT_EQ(device.openCount, 2);
+}
+
+// A device that stays listed but fails every write, or never answers: the first exchange logs its
+// lines, then only the link check (once a second) opens it again, quietly and with no new connection
+// for the poll; the second unanswered exchange takes the link down for good and is logged once. The
+// answer that ends it says how many went unanswered, and only then is it a new connection.
+TEST_F(LinkTest, ADeviceFoundButSilentIsTriedOnceASecondAndLostAtTheSecondUnansweredExchange)
+{
+    struct Case {
+        const char* name;
+        std::function<void(FakeDevice&, bool)> fault;
+        QStringList firstLines; // of the first exchange, after the search lines
+    };
+    const Case cases[] = {
+        {"every write refused", [](FakeDevice& d, bool on) { d.writeFailures = on ? 1000 : 0; },
+         {"Out: 00 05", Closed, WriteError, Closed, TimeoutLine}},
+        {"no answer",
+         [](FakeDevice& d, bool on) {
+             d.reads.assign(on ? 1000 : 0, FakeRead {HidReadStatus::Timeout});
+         },
+         {"Out: 00 05", Closed, TimeoutLine}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        FakeDevice& device = instrument();
+        c.fault(device, true);
+        queue({5, 15});
+
+        // Ten seconds with the poll's two requests every 500 ms and the link check every second, as
+        // the tick makes it. Opened again by the check, the device counts as up only until its second
+        // unanswered exchange.
+        std::vector<bool> upAfterTheChecks;
+        for (int slice = 1; slice <= 200; ++slice) {
+            tick();
+            if (slice % 10 == 0)
+                queue({5, 15});
+            if (slice % 20 == 0) {
+                ASSERT_FALSE(link.IsConnected());
+                EXPECT_TRUE(link.EnsureConnected());
+                upAfterTheChecks.push_back(link.IsConnected());
+            }
+        }
+        std::vector<bool> expected(10, false);
+        expected[0] = true;
+        EXPECT_EQ(upAfterTheChecks, expected);
+        EXPECT_EQ(takeLines(), SearchLines + c.firstLines + QStringList {SilentLine});
+        // The first exchange's open, then one open a second, each tried by one exchange but the last.
+        EXPECT_EQ(device.openCount, 11);
+        EXPECT_EQ(device.writeLengths.size(), 10u);
+        EXPECT_LE(link.CommandQueue.count(), 12);
+        EXPECT_TRUE(owner.dispatched.empty());
+
+        // It answers the exchange after the last search, which says how many went unanswered.
+        link.bNewConnection = false;
+        c.fault(device, false);
+        tick();
+        EXPECT_TRUE(link.IsConnected());
+        const QStringList back = takeLines();
+        ASSERT_FALSE(back.isEmpty());
+        EXPECT_EQ(back.first(), answersAgain(10));
+        EXPECT_EQ(back.filter("CCommUSB").size(), 1) << back.join("\n").toStdString();
+        EXPECT_TRUE(link.bNewConnection);
+        ASSERT_EQ(owner.dispatched.size(), 1u);
+    }
+}
+
+// A device that went silent and is then no longer found (unplugged, or no longer to be opened) is
+// searched for again at every exchange, as one never found, and found again as a new connection with
+// the search's lines: whether it had left one exchange unanswered or had been lost.
+TEST_F(LinkTest, ASilentDeviceNoLongerFoundIsSearchedForAtEveryExchangeAgain)
+{
+    for (int unanswered : {1, 2}) {
+        SCOPED_TRACE(unanswered);
+        restart();
+        FakeDevice& device = instrument();
+        device.writeFailures = 1000;
+        queue({5, 15});
+        for (int exchange = 0; exchange < unanswered; ++exchange) {
+            link.EnsureConnected();
+            tick();
+        }
+        EXPECT_EQ(device.writeLengths.size(), size_t(unanswered));
+        takeLines();
+
+        device.present = false;
+        EXPECT_FALSE(link.EnsureConnected());
+        const int searches = hid.enumerations;
+        tick();
+        tick();
+        EXPECT_EQ(hid.enumerations, searches + 2);
+        EXPECT_TRUE(takeLines().isEmpty());
+
+        // Plugged in again, it is found by the next exchange as a new connection, with the search's lines.
+        device.present = true;
+        device.writeFailures = 0;
+        link.bNewConnection = false;
+        tick();
+        EXPECT_EQ(takeLines(), searchThen({"Out: 00 05", "In: 00 05 01"}));
+        EXPECT_TRUE(link.bNewConnection);
+        EXPECT_TRUE(link.IsConnected());
+    }
 }
 
 TEST_F(LinkTest, AFailedOrShortReadDispatchesNothing)

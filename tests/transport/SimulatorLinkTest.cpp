@@ -94,7 +94,7 @@ TEST(SimulatorLink, UnplugTakesTheLinkDownAndReplugBringsItBack)
     EXPECT_TRUE(back.contains("Enqueued command GetFirmwareVersion"));
 }
 
-TEST(SimulatorLink, ASilentInstrumentTimesOutAndIsOpenedAgainAtEveryExchange)
+TEST(SimulatorLink, ASilentInstrumentTimesOutAndIsTriedAgainOnceASecondQuietly)
 {
     InstrumentRig rig;
     ASSERT_TRUE(rig.connect());
@@ -112,46 +112,51 @@ TEST(SimulatorLink, ASilentInstrumentTimesOutAndIsOpenedAgainAtEveryExchange)
     EXPECT_FALSE(rig.model.link.IsConnected());
     EXPECT_EQ(rig.model.link.CommandQueue.count(), 1);
 
-    // The next one finds it listed, opens it anew as a new connection, and uses up the next command.
+    // The exchanges do not open it again; the link check does, and the next exchange uses up the next
+    // command with nothing logged but that the instrument does not answer, and no new connection.
     rig.model.link.bNewConnection = false;
     rig.advance(InstrumentRig::SliceMs);
-    QStringList expected = SearchLines;
-    expected << "Out: 00 0F" << "CCommUSB::CloseHandles()" << TimeoutLine;
-    EXPECT_EQ(rig.takeLines(), expected);
-    EXPECT_TRUE(rig.model.link.bNewConnection);
-    EXPECT_TRUE(rig.model.link.CommandQueue.isEmpty());
+    EXPECT_EQ(rig.model.link.CommandQueue.count(), 1);
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.model.link.CommandQueue.isEmpty(); }, 1100));
+    EXPECT_EQ(rig.takeLines(), (QStringList {"WARNING: CCommUSB: the instrument is found but does not answer; it "
+                                             "is tried once a second, and nothing more is logged about it until it "
+                                             "answers"}));
+    EXPECT_FALSE(rig.model.link.bNewConnection);
+    EXPECT_FALSE(rig.model.link.IsConnected());
+    EXPECT_FALSE(rig.model.checkConnection());
     EXPECT_FALSE(rig.model.link.bWaitingForResponse);
 
-    // Answering again, the instrument is back at the next poll.
+    // Answering again, the instrument is back at the next poll, as a new connection.
     rig.instrument.setSilent(false);
     rig.startPolling();
     EXPECT_TRUE(rig.connect());
+    const QStringList back = rig.takeLines();
+    EXPECT_EQ(back.filter("answers again"),
+              QStringList {"CCommUSB: the instrument answers again; exchanges it left unanswered: 2"});
+    EXPECT_TRUE(back.contains("Enqueued command GetFirmwareVersion"));
 }
 
-TEST(SimulatorLink, ASilentInstrumentCostsEveryExchangeItsWholeReadLimit)
+// A silent instrument holds the thread in a read for one read limit a second, not for every exchange:
+// over a minute with the poll going on, the reads wait 300 ms after each of the link check's searches.
+TEST(SimulatorLink, ASilentInstrumentCostsOneReadLimitASecond)
 {
     InstrumentRig rig;
+    qint64 waited = 0;
+    rig.instrument.setReadWait([&](int ms) {
+        waited += ms;
+        rig.env.clock.advanceMilliseconds(ms);
+    });
     ASSERT_TRUE(rig.connect());
-    rig.stopPolling();
-    ASSERT_TRUE(rig.advanceUntil([&] { return rig.model.link.CommandQueue.isEmpty(); }, 2000));
     rig.instrument.setSilent(true);
-    for (int i = 0; i < 4; ++i)
-        rig.model.sendGetStatus();
-
-    // Each exchange waits 300 ms for its answer and holds the thread meanwhile: the four take 1.2 s of
-    // the clock, not four 50 ms slices.
-    const qint64 start = rig.env.clock.utcMilliseconds();
-    ASSERT_TRUE(rig.advanceUntil([&] { return rig.model.link.CommandQueue.isEmpty(); }, 5000));
-    const qint64 spent = rig.env.clock.utcMilliseconds() - start;
-    EXPECT_GE(spent, 4 * 300);
-    EXPECT_LT(spent, 4 * 300 + 4 * 100);
-    EXPECT_EQ(rig.capture.count("ERROR: CCommUSB::ReadInputReport(): Non Control Transfer: Can't read from device, "
-                                "timeout."),
-              4);
-    // The exchange timer is not owed the slices it missed: it goes on at its period.
     rig.takeLines();
-    rig.advance(1000);
-    EXPECT_TRUE(rig.takeLines().isEmpty());
+
+    rig.advance(60000);
+    EXPECT_GE(waited, 58 * 300);
+    EXPECT_LE(waited, 61 * 300);
+    const QStringList lines = rig.takeLines();
+    EXPECT_EQ(lines.count(TimeoutLine), 1);
+    EXPECT_EQ(lines.count(Found), 0);
+    EXPECT_FALSE(rig.model.checkConnection());
 }
 
 namespace {
@@ -290,12 +295,11 @@ TEST(SimulatorLink, AnInstrumentTheUserMayNotOpenIsNotConnectedForMinutesAndSays
     EXPECT_TRUE(rig.takeLines().contains(Found));
 }
 
-// Failed writes in a row while the device is found again at once each time, with the status poll
-// between the exchanges as it comes during their read waits: the failed command stays at the front,
-// each search makes the next poll ask for seven, and the search that finds more than ten waiting drops
-// them all. A command for the instrument among them is never sent later, and the link counts as lost
-// until the supervision tick has counted it; a queue of the poll's requests and the display's text
-// alone is dropped without that.
+// A failed write leaves the command at the front and the search to the link check; the polls meanwhile
+// fill the queue past ten, and the check's search drops it all and opens the device, which answers
+// again. A command for the instrument among the dropped ones is never sent later, and the link counts
+// as lost until the supervision tick has counted it; a queue of the poll's requests and the display's
+// text alone is dropped without that.
 TEST(SimulatorLink, ADroppedQueueWithACommandForTheInstrumentCountsAsALostLinkUntilAcknowledged)
 {
     const QString WriteError = "ERROR: Can't write Feature List Request to the Device!";
@@ -303,16 +307,15 @@ TEST(SimulatorLink, ADroppedQueueWithACommandForTheInstrumentCountsAsALostLinkUn
         const char* what;
         std::function<void(CQuellantAPI&)> queue; // the command that fails, queued
         int kept;                                 // its code
-        std::vector<int> found;                   // the queue as each exchange finds it
         QString told;                             // the drop's line; empty: none
         QString dropped;                          // the dropped report's line
     };
     const Case cases[] = {
-        {"a status request", [](CQuellantAPI& m) { m.sendGetStatus(); }, 5, {1, 3, 10, 17}, "", ""},
+        {"a status request", [](CQuellantAPI& m) { m.sendGetStatus(); }, 5, "", ""},
         {"the display's colours and text", [](CQuellantAPI& m) { m.statusBarText.ShowStatusText("RUN", 0); }, 26,
-         {2, 4, 11}, "", ""},
-        {"a valve command", [](CQuellantAPI& m) { m.valve1.SetPosition(1); }, 20, {1, 3, 10, 17},
-         "ERROR: CCommUSB::EnsureConnected(): 17 waiting commands dropped, 1 of them never carried out: "
+         "", ""},
+        {"a valve command", [](CQuellantAPI& m) { m.valve1.SetPosition(1); }, 20,
+         "ERROR: CCommUSB::EnsureConnected(): 11 waiting commands dropped, 1 of them never carried out: "
          "SET_VALVE_POSITION",
          "Dropped: 00 14 00 01"},
     };
@@ -324,29 +327,23 @@ TEST(SimulatorLink, ADroppedQueueWithACommandForTheInstrumentCountsAsALostLinkUn
         ASSERT_TRUE(rig.advanceUntil([&] { return rig.model.link.CommandQueue.isEmpty(); }, 3000));
         rig.model.link.bNewConnection = false;
         c.queue(rig.model);
-        const int failures = int(c.found.size()) - 1;
-        rig.instrument.failWrites(failures);
+        rig.instrument.failWrites(1);
         rig.takeLines();
 
-        // The exchanges and the polls by hand, in the order their timers give them here.
+        // The exchanges, the polls and the link check's search by hand, in the order their timers give
+        // them here.
         rig.model.link.ExchangeTimer.Stop();
-        std::vector<int> found;
-        for (int exchange = 0; exchange <= failures; ++exchange) {
-            found.push_back(rig.model.link.CommandQueue.count());
+        rig.model.link.USBCommunicationsTask();
+        while (rig.model.link.CommandQueue.count() <= 10) {
+            ASSERT_EQ(rig.model.link.CommandQueue.front()[1], c.kept) << "the failed command stays at the front";
+            rig.model.pollInstrument();
             rig.model.link.USBCommunicationsTask();
-            if (exchange < failures) {
-                ASSERT_FALSE(rig.model.link.CommandQueue.isEmpty());
-                EXPECT_EQ(rig.model.link.CommandQueue.front()[1], c.kept) << "the failed command stays at the front";
-                rig.model.pollInstrument();
-            }
         }
-        rig.model.link.ExchangeTimer.Start();
-        // One command, then the poll's two, then seven after each new connection; dropped at more than 10.
-        EXPECT_EQ(found, c.found);
+        ASSERT_TRUE(rig.model.link.EnsureConnected());
         EXPECT_TRUE(rig.model.link.CommandQueue.isEmpty());
+        rig.model.link.ExchangeTimer.Start();
         const QStringList lines = rig.takeLines();
-        EXPECT_EQ(lines.count(WriteError), failures);
-        EXPECT_EQ(lines.count(Found), failures);
+        EXPECT_EQ(lines.count(WriteError), 1);
         const bool lost = !c.told.isEmpty();
         EXPECT_EQ(lines.filter("waiting commands dropped"), lost ? QStringList {c.told} : QStringList());
         EXPECT_EQ(lines.filter("Dropped: "), lost ? QStringList {c.dropped} : QStringList());

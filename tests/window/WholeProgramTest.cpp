@@ -104,6 +104,32 @@ TEST(WholeProgram, ConnectsEnablesRunsStopsResetsAndCloses)
     rig.program->finish();
 }
 
+// The instrument stays found but fails every write while the program is idle: the window reads NOT
+// CONNECTED with Control, Maintenance and Stop gray, as for an unplugged instrument, and READY again
+// once the instrument answers.
+TEST(WholeProgram, AnInstrumentFoundButNotAnsweringReadsNotConnected)
+{
+    WindowRig rig;
+    ASSERT_TRUE(rig.startConnected());
+    rig.advance(2000);
+    ASSERT_EQ(rig.panes().text(0), "READY");
+
+    rig.sim().setWriteFailure(true);
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.panes().text(0) == "NOT CONNECTED"; }, 2500));
+    rig.advance(5000);
+    EXPECT_EQ(rig.panes().text(0), "NOT CONNECTED");
+    EXPECT_FALSE(rig.window().topLevelAction(MenuId::ControlMenuPosition)->isEnabled());
+    EXPECT_FALSE(rig.window().topLevelAction(MenuId::StopMenuPosition)->isEnabled());
+    const QMenu* instrument = rig.window().topLevelAction(MenuId::InstrumentMenuPosition)->menu();
+    EXPECT_FALSE(instrument->actions().at(MenuId::MaintenanceItemPosition)->isEnabled());
+    rig.saveScreenshot("window-instrument-not-answering.png");
+
+    rig.sim().setWriteFailure(false);
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.panes().text(0) == "READY"; }, 5000));
+    EXPECT_EQ(rig.app().screenInstrument.bannerText, "INSTRUMENT CONNECTED AND READY");
+    EXPECT_TRUE(rig.window().topLevelAction(MenuId::ControlMenuPosition)->isEnabled());
+}
+
 TEST(WholeProgram, TwoPumpWindow)
 {
     WindowRig rig;

@@ -12,6 +12,7 @@
 #include "records/JournalFileCheck.h"
 #include "records/JournalFormat.h"
 #include "records/LogHeaderSource.h"
+#include "records/ReasonText.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -292,7 +293,7 @@ bool CDataIntegrityJournal::makeWhole(QFile& file, const GuardedSaveFile::Folder
     if (file.seek(0))
         bytes = file.readAll();
     if (bytes.size() != size) {
-        reason = "it could not be read back: " + file.errorString();
+        reason = "it could not be read back: " + afterColon(file.errorString());
         return false;
     }
     const JournalFileCheck check = JournalFileCheck::of(bytes);
@@ -305,7 +306,7 @@ bool CDataIntegrityJournal::makeWhole(QFile& file, const GuardedSaveFile::Folder
     case JournalFileCheck::TornHead:
         if (!file.resize(0) || !writer().sync(file, reason)) {
             reason = "it stops inside its head block and could not be emptied: "
-                     + (reason.isEmpty() ? file.errorString() : reason);
+                     + afterColon(reason.isEmpty() ? file.errorString() : reason);
             return false;
         }
         fresh = true;
@@ -321,14 +322,20 @@ bool CDataIntegrityJournal::makeWhole(QFile& file, const GuardedSaveFile::Folder
     const bool repaired = check.wholeFromStart() ? closeAt(file, check.wholeEnd(), reason)
                                                  : replaceWith(file, folder, name, check.wholeBytes(bytes), reason);
     if (!repaired) {
-        reason = "a write that stopped part-way left it torn, and it could not be made whole: " + reason;
+        reason = "a write that stopped part-way left it torn, and it could not be made whole: " + afterColon(reason);
         return false;
     }
+    const qsizetype torn = check.removedBytes - check.zeroBytes;
+    QStringList removed;
+    if (torn > 0)
+        removed << QString("%1 bytes of ").arg(torn)
+                       + (check.tornPieces > 1 ? QString("%1 torn entries").arg(check.tornPieces) : "a torn entry");
+    if (check.zeroBytes > 0)
+        removed << QString("%1 zero bytes that a power cut left").arg(check.zeroBytes);
     log.Log(QString("WARNING: CDataIntegrityJournal: %1 was left torn by a write that stopped part-way (the program "
-                    "was stopped or the power failed): %2 bytes of %3 were removed, and every whole entry is kept")
-                .arg(path)
-                .arg(check.removedBytes)
-                .arg(check.tornPieces > 1 ? QString("%1 torn entries").arg(check.tornPieces) : QString("a torn entry")));
+                    "was stopped or the power failed): %2, and every entry whose end is in the file is kept")
+                .arg(path, removed.isEmpty() ? QString("its closing tags are put back")
+                                             : removed.join(" and ") + " were removed"));
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "platform/OwnFile.h"
 #include "platform/PrivateFiles.h"
 #include "platform/SystemText.h"
+#include "records/ReasonText.h"
 
 #include <QFile>
 
@@ -17,7 +18,7 @@ InstanceLock::InstanceLock(const PlatformPaths& paths, FileWriter* writer)
         failure = "there is no folder for the program's data";
         return;
     }
-    path = folder.endsWith('/') ? folder + FileName : folder + '/' + FileName;
+    path = folder + FileName;
     // A lock in a folder another user made or can write is theirs to hold or to take away: such a
     // folder is not used at all.
     const FolderRefusal refusal = preparePrivateFolder(paths.appData, folder, writer);
@@ -34,7 +35,7 @@ InstanceLock::InstanceLock(const PlatformPaths& paths, FileWriter* writer)
     // does not hold the lock on after this instance has ended.
     const OwnFileOpening opening = openOwnFile(path, lockFile);
     if (!opening.opened) {
-        failure = QString("%1 cannot be opened: %2").arg(path, opening.refusal);
+        failure = QString("%1 cannot be opened: %2").arg(path, afterColon(opening.refusal));
         return;
     }
     int rc;
@@ -47,13 +48,11 @@ InstanceLock::InstanceLock(const PlatformPaths& paths, FileWriter* writer)
         if (error == EWOULDBLOCK)
             takenByAnother = true;
         else
-            failure = QString("%1 cannot be locked: %2").arg(path, systemReason(error));
+            failure = QString("%1 cannot be locked: %2").arg(path, afterColon(systemReason(error)));
         return;
     }
     held = true;
 }
-
-InstanceLock::~InstanceLock() = default;
 
 QString InstanceLock::dataFolder(const PlatformPaths& paths)
 {
@@ -77,5 +76,5 @@ QString InstanceLock::refusalText() const
             .arg(folderRefusal);
     return QString("VexaZKV cannot make sure that it is the only VexaZKV running for this user: %1. Make sure "
                    "the folder can be written, then start VexaZKV again.")
-        .arg(failure);
+        .arg(afterColon(failure));
 }

@@ -256,7 +256,7 @@ TEST_F(InstanceLockTest, ALockFileThatCannotBeMadeRefusesWithTheReason)
     NoFolders noFolders;
     InstanceLock unmade(env.services.paths, &noFolders);
     EXPECT_FALSE(unmade.isHeld());
-    EXPECT_EQ(unmade.refusalText(), told("The folder " + env.services.paths.appData
+    EXPECT_EQ(unmade.refusalText(), told("the folder " + env.services.paths.appData
                                          + " does not exist, and it could not be made: Permission denied"));
 
     // A plain file where the data folder should be.

@@ -61,13 +61,23 @@ struct StoppedWriteJournalTest : JournalTest {
         env.clock.setLocal(2026, 6, 15, 14, 10, 0);
         restarted.JournalWriteLines({"Test", "ok"});
     }
-    QString tornWarning(qsizetype removed) const
+    // The warning of a file made whole that loses `torn` bytes of torn entries (`entries` of them) and
+    // `zeros` zero bytes that a power cut left.
+    static QString tornWarning(const QString& path, qsizetype torn, qsizetype zeros = 0, int entries = 1)
     {
+        QStringList removed;
+        if (torn > 0)
+            removed << QString("%1 bytes of %2").arg(torn).arg(entries == 1 ? QString("a torn entry")
+                                                                             : QString("%1 torn entries").arg(entries));
+        if (zeros > 0)
+            removed << QString("%1 zero bytes that a power cut left").arg(zeros);
         return QString("WARNING: CDataIntegrityJournal: %1 was left torn by a write that stopped part-way (the program "
-                       "was stopped or the power failed): %2 bytes of a torn entry were removed, and every whole "
-                       "entry is kept")
-            .arg(todaysFile())
-            .arg(removed);
+                       "was stopped or the power failed): %2, and every entry whose end is in the file is kept")
+            .arg(path, removed.isEmpty() ? "its closing tags are put back" : removed.join(" and ") + " were removed");
+    }
+    QString tornWarning(qsizetype torn, qsizetype zeros = 0, int entries = 1) const
+    {
+        return tornWarning(todaysFile(), torn, zeros, entries);
     }
     QString tornHeadWarning(qsizetype removed) const
     {
@@ -96,8 +106,9 @@ TEST_F(StoppedWriteJournalTest, EveryStateAStoppedWriteLeavesIsMadeWholeBeforeTh
     std::vector<Case> cases;
     const QByteArray afterWhole = whole + p.testOk + C;
     const QByteArray afresh = p.head + p.testOk + C;
-    auto torn = [&](const QString& name, const QByteArray& before, const QByteArray& after, qsizetype removed) {
-        cases.push_back({name, before, after, tornWarning(removed)});
+    auto torn = [&](const QString& name, const QByteArray& before, const QByteArray& after, qsizetype removed,
+                    qsizetype zeros = 0, int entries = 1) {
+        cases.push_back({name, before, after, tornWarning(removed, zeros, entries)});
     };
 
     // Between the two steps of an entry: its tail past whole closing tags, its first 14 bytes not yet in.
@@ -113,7 +124,7 @@ TEST_F(StoppedWriteJournalTest, EveryStateAStoppedWriteLeavesIsMadeWholeBeforeTh
              afterWhole, M.size());
     // After the closing tags: a line feed from an editor, zero bytes from a power cut; the tags themselves cut.
     torn("a line feed after the closing tags", whole + C + "\n", afterWhole, 1);
-    torn("zero bytes after the closing tags", whole + C + QByteArray(100, '\0'), afterWhole, 100);
+    torn("zero bytes after the closing tags", whole + C + QByteArray(100, '\0'), afterWhole, 0, 100);
     torn("the closing tags cut", whole + C.left(9), afterWhole, 9);
     // A new file whose first write stopped: inside the head block, or just after it.
     for (qsizetype cut : {qsizetype(1), qsizetype(12), qsizetype(200), p.head.size() - 1})
@@ -128,6 +139,11 @@ TEST_F(StoppedWriteJournalTest, EveryStateAStoppedWriteLeavesIsMadeWholeBeforeTh
          whole + p.sequence + p.testOk + C, M.size());
     torn("a whole entry after a torn first entry", p.head + p.abc.left(20) + p.sequence + C,
          p.head + p.sequence + p.testOk + C, 20);
+    torn("closing tags before a whole entry and a torn one", whole + C + p.sequence + p.abc.left(20),
+         whole + p.sequence + p.testOk + C, 20);
+    torn("two torn entries, whole entries and zero bytes between them",
+         whole + C + M.mid(14) + p.sequence + QByteArray(50, '\0') + p.testOk + p.abc.left(20),
+         whole + p.sequence + p.testOk + p.testOk + C, M.size() - 14 + 20, 50, 2);
     // A plain entry has no end mark: one that stops at a line's end with nothing after it (earlier
     // versions wrote line by line) may have lost its further lines, and goes as torn.
     const QByteArray pressure = "<h3><i>14:05:00</i> &#80;&#114;&#101;&#115;&#115;&#117;&#114;&#101;</h3><br />\n";
@@ -142,12 +158,13 @@ TEST_F(StoppedWriteJournalTest, EveryStateAStoppedWriteLeavesIsMadeWholeBeforeTh
     torn("a heading cut after a whole plain entry", whole + "<h3><i>1", afterWhole, 8);
     const QByteArray zeros(300, '\0');
     torn("zero bytes after a whole plain entry, a whole entry after them", whole + zeros + p.testOk + C,
-         whole + p.testOk + p.testOk + C, zeros.size());
-    // Zeros up to the end may be the pages of the entry's own write that did not reach the disk.
+         whole + p.testOk + p.testOk + C, 0, zeros.size());
+    // Zeros up to the end may be the pages of the entry's own write that did not reach the disk: the
+    // entry before them has no end in the file, and goes with them.
     torn("zero bytes after a line of a plain entry to the end", whole + pressure + first + zeros,
-         whole + p.testOk + C, pressure.size() + first.size() + zeros.size());
+         whole + p.testOk + C, pressure.size() + first.size(), zeros.size());
     torn("zero bytes inside a line of a plain entry", whole + pressure + first.left(9) + zeros, whole + p.testOk + C,
-         pressure.size() + 9 + zeros.size());
+         pressure.size() + 9, zeros.size());
     // A character reference without digits is no text the writer puts in.
     const QByteArray emptyReference = "<h3><i>14:05:00</i> &#;</h3><br />\n";
     torn("an empty character reference", whole + emptyReference + C, afterWhole, emptyReference.size());
@@ -431,7 +448,7 @@ TEST_F(StoppedWriteJournalTest, ARewriteWhoseNewFileWasSwappedLeavesTheTornFileI
     } cases[] = {
         {"while it is written", false, "was replaced by someone else while it was written"},
         {"just before the rename", true,
-         "The new file was replaced by someone else just before it was put in place of " + todaysFile()
+         "the new file was replaced by someone else just before it was put in place of " + todaysFile()
              + ", which was left as it was"},
     };
     LogCapture capture(log);
@@ -663,12 +680,7 @@ TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsMadeWholeAtTheFirstEntryOfTh
                 CDataIntegrityJournal restarted {env.services, config, log};
                 restarted.JournalWriteLine("Abc");
                 EXPECT_EQ(readFile(start.earlier).toStdString(), state.after.toStdString());
-                EXPECT_EQ(capture.lines,
-                          QStringList {QString("WARNING: CDataIntegrityJournal: %1 was left torn by a write that "
-                                               "stopped part-way (the program was stopped or the power failed): %2 "
-                                               "bytes of a torn entry were removed, and every whole entry is kept")
-                                           .arg(start.earlier)
-                                           .arg(state.removed)});
+                EXPECT_EQ(capture.lines, QStringList {tornWarning(start.earlier, state.removed)});
                 EXPECT_EQ(readFile(todaysFile()).left(p.head.size()), p.head);
                 // From now on the program's own file names today's file.
                 EXPECT_EQ(lastFileNoted(), QFile::encodeName(todaysFile()) + "\n");
@@ -705,10 +717,7 @@ TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsMadeWholeAtTheFirstEntryOfTh
               QStringList({"WARNING: CDataIntegrityJournal: " + lastFileNote()
                                + ", which names the journal file written last, could not be read (it is a symbolic "
                                  "link, which is not followed)",
-                           QString("WARNING: CDataIntegrityJournal: %1 was left torn by a write that stopped part-way "
-                                   "(the program was stopped or the power failed): 200 bytes of a torn entry were "
-                                   "removed, and every whole entry is kept")
-                               .arg(yesterday),
+                           tornWarning(yesterday, 200),
                            "WARNING: CDataIntegrityJournal: the name of " + todaysFile() + " could not be kept in "
                                + lastFileNote() + " (" + lastFileNote()
                                + " is not a regular file); it is tried again with the next entry"}));
@@ -1201,7 +1210,7 @@ TEST_F(StoppedWriteJournalTest, ARewriteThatDoesNotFitOnTheDiskLeavesTheTornFile
         EXPECT_EQ(QDir(config.JournalPath).entryList(QDir::Files | QDir::Hidden), QStringList {"Vexa_20260615.html"});
         EXPECT_EQ(capture.lines, QStringList {"ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be "
                                               "written to " + todaysFile() + " (a write that stopped part-way left it "
-                                              "torn, and it could not be made whole: The file could not be written: "
+                                              "torn, and it could not be made whole: the file could not be written: "
                                               "No space left on device); it is lost"});
     }
     env.services.fileWriter = nullptr;

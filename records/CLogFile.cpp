@@ -506,7 +506,7 @@ LocalDateTime CLogFile::ReadLogFileDate(const QString& path)
     QString reason;
     // Never through a link, and a pipe in the file's place must not hold the program in the open.
     const RegularFileOpening opening =
-        openRegularFile(AT_FDCWD, QFile::encodeName(path), O_RDONLY | O_NOFOLLOW, 0, fileWriterOr(nullptr));
+        openRegularFile(AT_FDCWD, QFile::encodeName(path), O_RDONLY | O_NOFOLLOW, 0, fileWriterOr(services.fileWriter));
     if (opening.result == RegularFileOpening::Link)
         reason = "it is a symbolic link, which is not followed";
     else if (opening.result == RegularFileOpening::NotAFile)

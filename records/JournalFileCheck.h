@@ -27,8 +27,7 @@ public:
     // The whole parts in the order of the file: the head block, then each whole entry. Together with
     // the closing tags after them they are the file made whole.
     QList<Range> kept;
-    // The bytes the file loses when it is made whole, the zero bytes among them, and the torn entries
-    // the others lie in.
+    // The bytes the file loses when made whole, the zero bytes among them, the torn entries the rest is in.
     qsizetype removedBytes = 0, zeroBytes = 0;
     int tornPieces = 0;
 

@@ -1,6 +1,5 @@
-// The name of the journal file the program wrote last, kept between starts in a small file of the
-// program's own in its data folder, so that the next start can make that file whole when a stop left it
-// torn. It needs no settings lock, and it is on the disk, with its folder, when a store returns.
+// The name of the journal file the program wrote last, kept between starts in the program's own small
+// file in its data folder, so that the next start can make that file whole when a stop left it torn.
 #pragma once
 
 #include "platform/PlatformServices.h"

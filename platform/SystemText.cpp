@@ -1,6 +1,7 @@
 // Error texts, and user and group entries from the C library.
 #include "platform/SystemText.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <grp.h>
 #include <pwd.h>
@@ -38,9 +39,10 @@ QString systemReason(int error)
 
 QString asClause(const QString& sentence)
 {
-    const qsizetype wordEnd = sentence.indexOf(u' ');
-    const QString word = sentence.left(wordEnd < 0 ? sentence.size() : wordEnd);
-    if (word.isEmpty() || !word[0].isUpper() || word.mid(1) != word.mid(1).toLower())
+    const qsizetype space = sentence.indexOf(u' ');
+    const QStringView word = QStringView(sentence).first(space < 0 ? sentence.size() : space);
+    auto upper = [](QChar c) { return c.isUpper(); };
+    if (word.isEmpty() || !upper(word[0]) || std::any_of(word.begin() + 1, word.end(), upper))
         return sentence;
     return sentence[0].toLower() + sentence.mid(1);
 }

@@ -11,9 +11,9 @@
 // The system's description of an errno value; empty for 0.
 QString systemReason(int error);
 
-// A reason worded as a sentence of its own ("The folder /lab does not exist") as it reads inside another
-// sentence, after a colon or "because": its first word in lower case, unless that word is a name (a
-// path, or a word with a capital inside, such as VexaZKV).
+// A reason worded as a sentence of its own ("The folder /lab does not exist", the system's "No such file
+// or directory") as it reads inside another sentence, after a colon or "because": its first word in lower
+// case, unless that word is a name (a path, or a word with another capital, such as VexaZKV, ACL, I/O).
 QString asClause(const QString& sentence);
 
 // A user's entry in the user database: the logon name and the user's own (primary) group.

@@ -4,6 +4,7 @@
 
 #include "platform/MessageBoxService.h"
 #include "platform/RegKey.h"
+#include "platform/SystemText.h"
 #include "platform/Clock.h"
 #include "records/CDataIntegrityJournal.h"
 #include "records/CLogFile.h"
@@ -13,8 +14,9 @@
 #include "records/RegistryHelpers.h"
 #include "Version.h"
 
+#include <QFileInfo>
+
 #include <cfloat>
-#include <climits>
 #include <cmath>
 #include <cstdlib>
 
@@ -146,21 +148,24 @@ bool CConfiguration::getRegistryValues()
     if (opened != ERROR_SUCCESS) {
         QString problem = "Problem with reading from Registry!";
         // A missing key is a first start. A failure of the database itself (damaged, unreadable, held by
-        // another program) must not pass for one: the box and the log name the file and SQLite's reason.
-        // The file stays as it is; nothing here writes to it.
+        // another program, or its folder not to be made) must not pass for one: the box and the log name
+        // the file and the reason. An existing file stays as it is; nothing here writes to it.
         // A database another user could reach is not used at all: their settings must not steer the
         // program, and the operator's methods must not go into their file.
-        if (services.registry && !services.registry->refusal().isEmpty())
+        const RegistryDatabase* registry = services.registry;
+        if (registry && !registry->refusal().isEmpty())
             problem += QString("\nThe settings database %1 is not used: %2. Another user could read or change "
                                "your settings, methods and sequences there.\n"
                                "The program runs on its default settings and stores nothing there. Keep the "
                                "settings in a folder of your own that only you can write (XDG_CONFIG_HOME, by "
                                "default ~/.config), then start VexaZKV again.")
-                           .arg(services.registry->fileName(), services.registry->refusal());
-        else if ((opened == ERROR_REGISTRY_IO_FAILED || opened == ERROR_BUSY) && services.registry)
-            problem += QString("\nThe settings database %1 cannot be read: %2.\n"
-                               "The program runs on its default settings, and the file is kept as it is.")
-                           .arg(services.registry->fileName(), services.registry->lastError());
+                           .arg(registry->fileName(), asClause(registry->refusal()));
+        else if ((opened == ERROR_REGISTRY_IO_FAILED || opened == ERROR_BUSY) && registry) {
+            const bool there = QFileInfo::exists(registry->fileName());
+            problem += QString("\nThe settings database %1 %2: %3.\nThe program runs on its default settings%4.")
+                           .arg(registry->fileName(), there ? "cannot be read" : "does not exist and cannot be made",
+                                asClause(registry->lastError()), there ? ", and the file is kept as it is" : "");
+        }
         if (services.messageBoxes)
             services.messageBoxes->show("Error: " + problem, "ERROR!", MbButtons::OkCancel, MbAnswer::Ok,
                                         MbIcon::Error);
@@ -303,22 +308,9 @@ DWORD CConfiguration::ReadOpenLabState(QString& state, bool* heartbeatReset)
 }
 
 namespace {
-bool isDigit(QChar c)
-{
-    return c >= '0' && c <= '9';
-}
-
-int skipSpace(const QString& text)
-{
-    int i = 0;
-    while (i < text.size() && text[i].isSpace())
-        ++i;
-    return i;
-}
-
 int takeDigits(const QString& text, int i, QByteArray& out)
 {
-    while (i < text.size() && isDigit(text[i]))
+    while (i < text.size() && text[i] >= u'0' && text[i] <= u'9')
         out += char(text[i++].unicode());
     return i;
 }
@@ -334,7 +326,9 @@ locale_t cLocale()
 float CConfiguration::ParseSettingFloat(const QString& text) const
 {
     const QString& separator = NumberLocale.decimalSeparator;
-    int i = skipSpace(text);
+    int i = 0;
+    while (i < text.size() && text[i].isSpace())
+        ++i;
     QByteArray number;
     if (i < text.size() && (text[i] == '+' || text[i] == '-'))
         number += char(text[i++].unicode());

@@ -182,14 +182,15 @@ void CDataIntegrityJournal::JournalWriteEntry(const QByteArrayList& lines, bool 
         return;
     // One reading of the clock, so that an entry just before midnight names one day throughout.
     const LocalDateTime t = services.clock->localTime();
-    const QString folderText = journalFolder();
     const QString path = filePathAt(t);
     const QByteArray name = QFile::encodeName(JournalFileName(configuration.InstrumentLabel, t));
-    if (!earlierStartChecked) {
-        earlierStartChecked = true;
+    if (!std::exchange(earlierStartChecked, true))
         checkFileOfAnEarlierStart(path);
-    }
-    const GuardedSaveFile::Folder folder = reachJournalFolder(folderText);
+    // A missing folder would lose every entry: it is made, and the folder it is made in flushed.
+    const GuardedSaveFile::Folder folder =
+        GuardedSaveFile::reachFolder(journalFolder(), GuardedSaveFile::MissingFolders::Made, &writer());
+    if (folder.reached() && !pathOnDisk)
+        pathOnDisk = flushFoldersOfThePath(folder);
     QFile file;
     const OwnFileOpening opening = folder.reached() ? openOwnFile(folder.descriptor, name, file, writer())
                                                     : OwnFileOpening {false, false, false, folder.error};
@@ -292,7 +293,7 @@ bool CDataIntegrityJournal::makeWhole(QFile& file, const GuardedSaveFile::Folder
     if (file.seek(0))
         bytes = file.readAll();
     if (bytes.size() != size) {
-        reason = "it could not be read back: " + file.errorString();
+        reason = "it could not be read back: " + asClause(file.errorString());
         return false;
     }
     const JournalFileCheck check = JournalFileCheck::of(bytes);
@@ -305,7 +306,7 @@ bool CDataIntegrityJournal::makeWhole(QFile& file, const GuardedSaveFile::Folder
     case JournalFileCheck::TornHead:
         if (!file.resize(0) || !writer().sync(file, reason)) {
             reason = "it stops inside its head block and could not be emptied: "
-                     + (reason.isEmpty() ? file.errorString() : reason);
+                     + asClause(reason.isEmpty() ? file.errorString() : reason);
             return false;
         }
         fresh = true;
@@ -321,14 +322,20 @@ bool CDataIntegrityJournal::makeWhole(QFile& file, const GuardedSaveFile::Folder
     const bool repaired = check.wholeFromStart() ? closeAt(file, check.wholeEnd(), reason)
                                                  : replaceWith(file, folder, name, check.wholeBytes(bytes), reason);
     if (!repaired) {
-        reason = "a write that stopped part-way left it torn, and it could not be made whole: " + reason;
+        reason = "a write that stopped part-way left it torn, and it could not be made whole: " + asClause(reason);
         return false;
     }
+    const qsizetype torn = check.removedBytes - check.zeroBytes;
+    QStringList removed;
+    if (torn > 0)
+        removed << QString("%1 bytes of ").arg(torn)
+                       + (check.tornPieces > 1 ? QString("%1 torn entries").arg(check.tornPieces) : "a torn entry");
+    if (check.zeroBytes > 0)
+        removed << QString("%1 zero bytes that a power cut left").arg(check.zeroBytes);
     log.Log(QString("WARNING: CDataIntegrityJournal: %1 was left torn by a write that stopped part-way (the program "
-                    "was stopped or the power failed): %2 bytes of %3 were removed, and every whole entry is kept")
-                .arg(path)
-                .arg(check.removedBytes)
-                .arg(check.tornPieces > 1 ? QString("%1 torn entries").arg(check.tornPieces) : QString("a torn entry")));
+                    "was stopped or the power failed): %2, and every entry whose end is in the file is kept")
+                .arg(path, removed.isEmpty() ? QString("its closing tags are put back")
+                                             : removed.join(" and ") + " were removed"));
     return true;
 }
 
@@ -336,17 +343,13 @@ bool CDataIntegrityJournal::closeAt(QFile& file, qint64 end, QString& reason)
 {
     // The closing tags go over the torn bytes, which takes no room on a full disk; what is left of the
     // torn piece after them goes with the cut.
-    if (!file.seek(end) || writer().write(file, closingTags, reason) != closingTags.size()) {
-        if (reason.isEmpty())
-            reason = file.errorString();
-        return false;
-    }
     const qint64 whole = end + closingTags.size();
-    if (file.size() > whole && !file.resize(whole)) {
+    if (file.seek(end) && writer().write(file, closingTags, reason) == closingTags.size()
+        && (file.size() <= whole || file.resize(whole)))
+        return writer().sync(file, reason);
+    if (reason.isEmpty())
         reason = file.errorString();
-        return false;
-    }
-    return writer().sync(file, reason);
+    return false;
 }
 
 bool CDataIntegrityJournal::replaceWith(QFile& file, const GuardedSaveFile::Folder& folder, const QByteArray& name,
@@ -467,9 +470,8 @@ void CDataIntegrityJournal::noticeChangedFile(const QFile& file, const QString& 
 
 void CDataIntegrityJournal::entryLost(const QString& path, const QString& reason, Written written)
 {
-    if (failureTold)
+    if (std::exchange(failureTold, true))
         return;
-    failureTold = true;
     const QString what = written == Written::NotFlushed
                              ? QString("The data-integrity journal's entry is in the file, but the disk did not take it, "
                                        "so a power cut may lose it.")
@@ -482,7 +484,7 @@ void CDataIntegrityJournal::entryLost(const QString& path, const QString& reason
 QString CDataIntegrityJournal::takeFailureNotice()
 {
     QStringList owed;
-    for (QString* notice : {&changedFileNotice, &failureNotice})
+    for (QString* notice : {&changedFileNotice, &failureNotice, &lastFileNotice})
         if (!notice->isEmpty())
             owed << std::exchange(*notice, QString());
     return owed.join("\n\n");
@@ -505,12 +507,11 @@ bool CDataIntegrityJournal::isFileWrittenLast(const struct stat& info) const
 void CDataIntegrityJournal::noteWritten(const QFile& file, const QString& path)
 {
     struct stat info {};
-    if (writer().status(file.handle(), info) != 0) {
-        lastWritten = {};
-        return;
-    }
-    lastWritten = {path, quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
-                   qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec, services.clock->localTime()};
+    lastWritten = writer().status(file.handle(), info) != 0
+                      ? FileState {}
+                      : FileState {path, quint64(info.st_dev), quint64(info.st_ino), qint64(info.st_size),
+                                   qint64(info.st_ctim.tv_sec) * 1000000000 + info.st_ctim.tv_nsec,
+                                   services.clock->localTime()};
 }
 
 void CDataIntegrityJournal::noteFileOfThisEntry(const QString& path)
@@ -518,53 +519,50 @@ void CDataIntegrityJournal::noteFileOfThisEntry(const QString& path)
     // On the disk before the first byte goes in, so that a stop or a power cut in the middle of this
     // entry still leaves the file named for the next start. The entry does not wait for it: one that
     // fails is tried again with the next entry.
-    if (storedLastFile == path)
-        return;
     QString reason;
-    if (lastFile.store(path, reason)) {
+    if (storedLastFile == path || lastFile.store(path, reason)) {
         storedLastFile = path;
         lastFileNotStored.clear();
+        lastFileNotice.clear();
         return;
     }
-    if (lastFileNotStored == path)
+    if (std::exchange(lastFileNotStored, path) == path)
         return;
-    lastFileNotStored = path;
     log.Log("WARNING: CDataIntegrityJournal: the name of " + path + " could not be kept in " + lastFile.filePath() + " ("
             + reason + "); it is tried again with the next entry");
+    lastFileNotice = "The name of today's data-integrity journal file could not be kept in " + lastFile.filePath()
+                     + ": " + asClause(reason) + ".\n\nThe entries go into the file all the same, but should the "
+                     "program stop in the middle of one (killed, or the power gone), a start on a later day cannot "
+                     "make the file whole.\n\nFile: " + shownPath(path) + "\n\nEach further entry tries again.";
 }
 
-GuardedSaveFile::Folder CDataIntegrityJournal::reachJournalFolder(const QString& path)
+bool CDataIntegrityJournal::flushFoldersOfThePath(const GuardedSaveFile::Folder& journalFolder)
 {
-    if (!folderInParent) {
-        GuardedSaveFile::Folder existing =
-            GuardedSaveFile::reachFolder(path, GuardedSaveFile::MissingFolders::Refused, &writer());
-        if (existing.reached()) {
-            // A start stopped right after making it, or an earlier version, may have left its name off
-            // the disk, and a power cut would take the folder with every entry in it.
-            QString ignored;
-            folderInParent = GuardedSaveFile::flushIntoParent(existing, &writer(), ignored);
-            return existing;
-        }
+    // A folder of the operator's on the way up may be one the walk of an earlier start (or version) made
+    // and stopped before its name reached the disk: a power cut would take it with every entry below it.
+    // Each is flushed into the folder holding it, up to the first that is not the operator's: no walk
+    // of this program made that one.
+    GuardedSaveFile::Folder folder;
+    folder.descriptor = ::fcntl(journalFolder.descriptor, F_DUPFD_CLOEXEC, 0);
+    bool flushed = folder.reached();
+    struct stat info {}, above {};
+    while (::fstat(folder.descriptor, &info) == 0 && info.st_uid == ::geteuid()) {
+        GuardedSaveFile::Folder parent;
+        parent.descriptor = ::openat(folder.descriptor, "..", O_PATH | O_DIRECTORY | O_CLOEXEC);
+        if (::fstat(parent.descriptor, &above) != 0)
+            return false;
+        if (above.st_dev == info.st_dev && above.st_ino == info.st_ino) // the root folder, its own parent
+            break;
+        QString ignored;
+        flushed = writer().syncFolder(parent.descriptor, ignored) && flushed;
+        folder = std::move(parent);
     }
-    // A missing folder would lose every entry: it is made, and the folder it is made in flushed.
-    GuardedSaveFile::Folder folder = GuardedSaveFile::reachFolder(path, GuardedSaveFile::MissingFolders::Made, &writer());
-    folderInParent = folderInParent || folder.reached();
-    return folder;
+    return flushed;
 }
 
 FileWriter& CDataIntegrityJournal::writer() const
 {
     return fileWriterOr(services.fileWriter);
-}
-
-QString CDataIntegrityJournal::JournalFilePath() const
-{
-    return filePathAt(services.clock->localTime());
-}
-
-QByteArray CDataIntegrityJournal::JournalFileHeader() const
-{
-    return fileHeaderAt(services.clock->localTime());
 }
 
 QByteArray CDataIntegrityJournal::JournalDateText() const

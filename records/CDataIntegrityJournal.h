@@ -13,7 +13,6 @@
 #include <QStringList>
 
 #include <climits>
-
 #include <sys/stat.h>
 
 class CConfiguration;
@@ -52,19 +51,20 @@ public:
     // only. A link in the file's place, or a file that is not the operator's own, that others can write
     // or that has a second name, is not used. A file that a stopped write left torn is made whole first,
     // its whole entries kept; at the first entry of a start also the file written last, when that is
-    // another, and the folder is flushed into the folder above it. The name of a new file is on the
-    // disk before its first byte. The entry is on the disk when the call returns. An entry that cannot be written (any
-    // reason) is lost whole with a log line naming the reason, the file then as it was before it, and
-    // the operator's box is owed (see takeFailureNotice); so is one when today's file had to be made
-    // again, or another file stands under its name, since this program last wrote it.
+    // another. Until that has worked, each entry flushes the folders of the journal folder's path that
+    // the program could have made. The name of a new file is on the disk before its first byte, the
+    // entry when the call returns. An entry that cannot be written (any reason) is lost whole with a log
+    // line naming the reason, the file then as it was before it, and the operator's box is owed (see
+    // takeFailureNotice); so is one when today's file was made again or replaced since this program last
+    // wrote it, and when the name of a new file could not be kept.
     void JournalWriteEntry(const QByteArrayList& lines, bool table);
     void JournalWritePlainEntry(const QByteArrayList& lines) { JournalWriteEntry(lines, false); }
 
     // The JournalPath setting, or the default folder when the setting is empty.
     QString journalFolder() const;
     // Today's file, the head block of a new file, and the date and time texts, from the clock now.
-    QString JournalFilePath() const;
-    QByteArray JournalFileHeader() const;
+    QString JournalFilePath() const { return filePathAt(services.clock->localTime()); }
+    QByteArray JournalFileHeader() const { return fileHeaderAt(services.clock->localTime()); }
     QByteArray JournalDateText() const;
     QByteArray JournalTimeText() const;
     // The day's file name for an instrument label: "Vexa_YYYYMMDD.html", or "Vexa_<label>_YYYYMMDD.html"
@@ -79,20 +79,19 @@ public:
     static QByteArray EncodeHtmlText(const QString& text);
 
     // The text of the operator's box about an entry that could not be written (or flushed), naming the
-    // file and the reason, and about today's file gone or replaced; empty when none is owed. Taken
-    // once: the next failure owes a box again only after an entry has been written. The supervision
-    // tick shows it, never the write, which runs inside the step machines.
+    // file and the reason, about today's file gone or replaced, and about a name not kept; empty when
+    // none is owed. Taken once: the next failure owes a box again only after an entry has been written.
+    // The supervision tick shows it, never the write, which runs inside the step machines.
     QString takeFailureNotice();
 
 private:
     enum class Written { Yes, No, NotFlushed };
-    // The journal file this program wrote last (kept in a file of its own), at the first entry of a
-    // start, when it is not today's: a stop shortly before midnight, or before the label was changed,
-    // may have left it torn.
+    // At the first entry of a start, the journal file this program wrote last when it is not today's: a
+    // stop shortly before midnight, or before the label was changed, may have left it torn.
     void checkFileOfAnEarlierStart(const QString& todaysPath);
-    // The journal folder, made when it is missing. At the first entry of a start the folder is flushed
-    // into the folder above it too, which a start stopped right after making it may not have done.
-    GuardedSaveFile::Folder reachJournalFolder(const QString& path);
+    // Flushes each folder of the journal folder's path that the program could have made into the folder
+    // that holds it; false when one of the flushes failed.
+    bool flushFoldersOfThePath(const GuardedSaveFile::Folder& journalFolder);
     // Reads the file back and makes it whole when a stopped write left it torn; `fresh` is set when
     // nothing of it was left. False, with the reason, when the entry must not go into it.
     bool makeWhole(QFile& file, const GuardedSaveFile::Folder& folder, const QByteArray& name, const QString& path,
@@ -149,16 +148,17 @@ private:
     FileState lastWritten;
     // The journal file written last, as its own file names it: read at the first entry, and stored
     // before the first entry goes into another file. A store that failed is tried again at the next
-    // entry, and told in the log once per file.
+    // entry, and told in the log and the operator's box once per file.
     LastJournalFile lastFile;
     bool earlierStartChecked = false;
     QString storedLastFile;
     QString lastFileNotStored;
-    // The journal folder's name is on the disk in the folder above it.
-    bool folderInParent = false;
+    // The folders of the journal folder's path are on the disk, each in the folder that holds it.
+    bool pathOnDisk = false;
     // The box about a lost entry: owed or shown since the last entry that was written, and its text.
     bool failureTold = false;
     QString failureNotice;
-    // The box about today's file made again, or another file under its name.
+    // The boxes about today's file made again or replaced, and about a name not kept.
     QString changedFileNotice;
+    QString lastFileNotice;
 };

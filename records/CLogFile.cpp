@@ -505,7 +505,7 @@ LocalDateTime CLogFile::ReadLogFileDate(const QString& path)
     QString reason;
     // Never through a link, and a pipe in the file's place must not hold the program in the open.
     const RegularFileOpening opening =
-        openRegularFile(AT_FDCWD, QFile::encodeName(path), O_RDONLY | O_NOFOLLOW, 0, fileWriterOr(nullptr));
+        openRegularFile(AT_FDCWD, QFile::encodeName(path), O_RDONLY | O_NOFOLLOW, 0, fileWriterOr(services.fileWriter));
     if (opening.result == RegularFileOpening::Link)
         reason = "it is a symbolic link, which is not followed";
     else if (opening.result == RegularFileOpening::NotAFile)
@@ -776,40 +776,30 @@ CLogFile::CopyOutcome CLogFile::packFile(int chosen, const QString& target)
 
 CLogFile::CopyOutcome CLogFile::copyFile(int chosen, const QString& target)
 {
-    CopyOutcome outcome;
-    outcome.result = CopyOutcome::Failed;
+    auto failed = [](const QString& what, const QString& reason) {
+        return CopyOutcome {CopyOutcome::Failed, {}, what + ": " + asClause(reason) + "."};
+    };
     QFile source(logFilePath(chosen));
-    if (!source.open(QIODevice::ReadOnly)) {
-        outcome.failure = "The log file could not be read: " + source.errorString() + ".";
-        return outcome;
-    }
+    if (!source.open(QIODevice::ReadOnly))
+        return failed("The log file could not be read", source.errorString());
     // The copy replaces an existing file only once it is whole, and is private like the log itself.
     GuardedSaveFile copy(target, GuardedSaveFile::Permissions::Private);
-    if (!copy.open()) {
-        outcome.failure = (copy.linkRefused() ? "The copy was not written: " : "The copy could not be created: ")
-                          + copy.errorString() + ".";
-        return outcome;
-    }
+    if (!copy.open())
+        return failed(copy.linkRefused() ? "The copy was not written" : "The copy could not be created",
+                      copy.errorString());
     QByteArray chunk(64 * 1024, Qt::Uninitialized);
     for (;;) {
         const qint64 got = source.read(chunk.data(), chunk.size());
-        if (got < 0) {
-            outcome.failure = "The log file could not be read: " + source.errorString() + ".";
-            return outcome;
-        }
+        if (got < 0)
+            return failed("The log file could not be read", source.errorString());
         if (got == 0)
             break;
-        if (copy.write(QByteArrayView(chunk.constData(), got)) != got) {
-            outcome.failure = "The copy could not be written: " + copy.errorString() + ".";
-            return outcome;
-        }
+        if (copy.write(QByteArrayView(chunk.constData(), got)) != got)
+            return failed("The copy could not be written", copy.errorString());
     }
-    if (!copy.commit()) {
-        outcome.failure = "The copy could not be completed: " + copy.errorString() + ".";
-        return outcome;
-    }
-    outcome.result = CopyOutcome::Saved;
-    return outcome;
+    if (!copy.commit())
+        return failed("The copy could not be completed", copy.errorString());
+    return CopyOutcome {CopyOutcome::Saved, {}, {}};
 }
 
 QString CLogFile::AskLogSaveName(const QString& logPath, const QString& extension)

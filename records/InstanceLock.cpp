@@ -18,7 +18,7 @@ InstanceLock::InstanceLock(const PlatformPaths& paths, FileWriter* writer)
         failure = "there is no folder for the program's data";
         return;
     }
-    path = folder.endsWith('/') ? folder + FileName : folder + '/' + FileName;
+    path = folder + FileName;
     // A lock in a folder another user made or can write is theirs to hold or to take away: such a
     // folder is not used at all.
     GuardedSaveFile::Folder judged;
@@ -36,7 +36,7 @@ InstanceLock::InstanceLock(const PlatformPaths& paths, FileWriter* writer)
     // program, a help viewer) does not hold the lock on after this instance has ended.
     const OwnFileOpening opening = openOwnFile(judged.descriptor, FileName, lockFile, fileWriterOr(writer));
     if (!opening.opened) {
-        failure = QString("%1 cannot be opened: %2").arg(path, opening.refusal);
+        failure = QString("%1 cannot be opened: %2").arg(path, asClause(opening.refusal));
         return;
     }
     int rc;
@@ -49,13 +49,11 @@ InstanceLock::InstanceLock(const PlatformPaths& paths, FileWriter* writer)
         if (error == EWOULDBLOCK)
             takenByAnother = true;
         else
-            failure = QString("%1 cannot be locked: %2").arg(path, systemReason(error));
+            failure = QString("%1 cannot be locked: %2").arg(path, asClause(systemReason(error)));
         return;
     }
     held = true;
 }
-
-InstanceLock::~InstanceLock() = default;
 
 QString InstanceLock::dataFolder(const PlatformPaths& paths)
 {
@@ -79,5 +77,5 @@ QString InstanceLock::refusalText() const
             .arg(folderRefusal);
     return QString("VexaZKV cannot make sure that it is the only VexaZKV running for this user: %1. Make sure "
                    "the folder can be written, then start VexaZKV again.")
-        .arg(failure);
+        .arg(asClause(failure));
 }

@@ -18,7 +18,7 @@ public:
     // is not used, and the lock is not held. The lock is released when the object goes, or with the
     // process.
     explicit InstanceLock(const PlatformPaths& paths, FileWriter* writer = nullptr);
-    ~InstanceLock();
+    ~InstanceLock() = default;
     InstanceLock(const InstanceLock&) = delete;
     InstanceLock& operator=(const InstanceLock&) = delete;
 

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <utility>
 
 using namespace JournalFormat;
 
@@ -85,6 +86,8 @@ private:
 };
 
 using Step = Cursor::Step;
+constexpr QByteArrayView Blank(" ");
+constexpr QByteArrayView Colon(":");
 
 template <const QByteArrayView& text>
 Step literal(Cursor& c)
@@ -92,30 +95,9 @@ Step literal(Cursor& c)
     return c.literal(text);
 }
 
-Step digit(Cursor& c)
-{
-    return c.digit();
-}
-
-Step monthLetter(Cursor& c)
-{
-    return c.monthLetter();
-}
-
-Step blank(Cursor& c)
-{
-    return c.literal(" ");
-}
-
-Step colon(Cursor& c)
-{
-    return c.literal(":");
-}
-
-Step references(Cursor& c)
-{
-    return c.references();
-}
+constexpr Step (*digit)(Cursor&) = [](Cursor& c) { return c.digit(); };
+constexpr Step (*monthLetter)(Cursor&) = [](Cursor& c) { return c.monthLetter(); };
+constexpr Step (*references)(Cursor&) = [](Cursor& c) { return c.references(); };
 
 // The instrument part of the head: "Label: ...; " only when the file was made with a label.
 Step instrument(Cursor& c)
@@ -133,8 +115,8 @@ Step instrument(Cursor& c)
 Step headBlock(QByteArrayView file, qsizetype& end)
 {
     Cursor c(file, 0);
-    Step s = c.sequence({literal<HeadStart>, monthLetter, monthLetter, monthLetter, blank, digit, digit, blank, digit,
-                         digit, digit, digit, literal<HeadAfterDate>, instrument});
+    Step s = c.sequence({literal<HeadStart>, monthLetter, monthLetter, monthLetter, literal<Blank>, digit, digit,
+                         literal<Blank>, digit, digit, digit, digit, literal<HeadAfterDate>, instrument});
     // A power cut can leave the end of a file that was being made as zero bytes.
     if (s == Step::Differs && std::all_of(file.begin() + c.pos, file.end(), [](char b) { return b == 0; }))
         s = Step::Ended;
@@ -178,7 +160,7 @@ bool wentOnAfter(QByteArrayView file, qsizetype at)
 qsizetype entryLength(QByteArrayView file, qsizetype pos)
 {
     Cursor c(file, pos);
-    if (c.sequence({literal<EntryStart>, digit, digit, colon, digit, digit, colon, digit, digit,
+    if (c.sequence({literal<EntryStart>, digit, digit, literal<Colon>, digit, digit, literal<Colon>, digit, digit,
                     literal<HeadingAfterTime>, references, literal<HeadingEnd>})
         != Step::Matched)
         return 0;
@@ -226,7 +208,7 @@ JournalFileCheck JournalFileCheck::of(QByteArrayView file)
     qsizetype keptBytes = pos;
     bool closed = false;
     bool closingAmongTorn = false;
-    bool inTornPiece = false;
+    bool inTornEntry = false;
     while (pos < file.size()) {
         const QByteArrayView rest = file.sliced(pos);
         if (rest == ClosingTags) {
@@ -240,31 +222,28 @@ JournalFileCheck JournalFileCheck::of(QByteArrayView file)
                 check.kept << Range {pos, length};
             keptBytes += length;
             pos += length;
-            inTornPiece = false;
+            inTornEntry = false;
             continue;
         }
         // Closing tags in the middle, a headless piece of an entry, an entry that stops: all up to the
-        // next entry or closing tags is what a stopped write left.
+        // next entry or closing tags is what a stopped write left. A piece of nothing but zero bytes
+        // (writes a power cut kept off the disk) or closing tags is no torn entry.
         const bool closing = rest.startsWith(ClosingTags);
         closingAmongTorn |= closing;
         const qsizetype next = closing ? pos + ClosingTags.size() : nextMark(file, pos + 1);
-        if (!inTornPiece)
+        const qsizetype zeros = std::count(file.begin() + pos, file.begin() + next, '\0');
+        check.zeroBytes += zeros;
+        if (!closing && zeros < next - pos && !std::exchange(inTornEntry, true))
             ++check.tornPieces;
-        inTornPiece = true;
         pos = next;
     }
-    if (closed && check.tornPieces == 0)
+    if (closed && pos == keptBytes)
         return check;
     check.verdict = Torn;
     // The whole file has closing tags of its own again: bytes of closing tags that were there count as
     // kept, whether at the end or among the torn pieces.
     check.removedBytes = file.size() - keptBytes - (closed || closingAmongTorn ? ClosingTags.size() : 0);
     return check;
-}
-
-bool JournalFileCheck::wholeFromStart() const
-{
-    return kept.size() == 1;
 }
 
 QByteArray JournalFileCheck::wholeBytes(QByteArrayView file) const

@@ -27,12 +27,12 @@ public:
     // The whole parts in the order of the file: the head block, then each whole entry. Together with
     // the closing tags after them they are the file made whole.
     QList<Range> kept;
-    // How many bytes the file loses when it is made whole, and in how many torn pieces they lie.
-    qsizetype removedBytes = 0;
+    // The bytes the file loses when made whole, the zero bytes among them, the torn entries the rest is in.
+    qsizetype removedBytes = 0, zeroBytes = 0;
     int tornPieces = 0;
 
     // True when the whole parts are the start of the file, so that cutting it back is all the repair.
-    bool wholeFromStart() const;
+    bool wholeFromStart() const { return kept.size() == 1; }
     // The end of the whole start of the file (with wholeFromStart()), where the closing tags go.
     qsizetype wholeEnd() const { return kept.isEmpty() ? 0 : kept.last().end(); }
     // The whole file's bytes: the kept parts and the closing tags.

@@ -5,15 +5,14 @@
 #include "platform/GuardedSaveFile.h"
 #include "platform/OwnFile.h"
 #include "platform/PrivateFiles.h"
+#include "platform/SystemText.h"
 #include "records/CConfiguration.h"
 #include "records/InstanceLock.h"
 
 #include <QFile>
 
-LastJournalFile::LastJournalFile(const PlatformServices& services, const CConfiguration& configuration)
-    : services(services), configuration(configuration)
-{
-}
+#include <fcntl.h>
+#include <unistd.h>
 
 QString LastJournalFile::filePath() const
 {
@@ -25,24 +24,22 @@ LastJournalFile::Reading LastJournalFile::read() const
 {
     Reading reading;
     FileWriter& writer = fileWriterOr(services.fileWriter);
-    const QString folderPath = InstanceLock::dataFolder(services.paths);
-    const GuardedSaveFile::Folder folder =
-        folderPath.isEmpty() ? GuardedSaveFile::Folder()
-                             : GuardedSaveFile::reachFolder(folderPath, GuardedSaveFile::MissingFolders::Refused, &writer);
+    const GuardedSaveFile::Folder folder = GuardedSaveFile::reachFolder(
+        InstanceLock::dataFolder(services.paths), GuardedSaveFile::MissingFolders::Refused, &writer);
     if (folder.reached()) {
+        // What a store stopped part-way left beside the name: the program's own temporaries, nobody else's.
+        GuardedSaveFile::removeTemporariesOf(folder, FileName);
         QFile file;
         const OwnFileOpening opening = openOwnFile(folder.descriptor, FileName, file, writer, false);
         if (opening.opened) {
             const qint64 size = file.size();
-            QByteArray bytes = file.readAll();
+            const QByteArray bytes = file.readAll();
             if (bytes.size() == size) {
                 // The name is written with a line end after it; a journal file's name never ends in one.
-                if (bytes.endsWith('\n'))
-                    bytes.chop(1);
-                reading.path = QFile::decodeName(bytes);
+                reading.path = QFile::decodeName(bytes.endsWith('\n') ? bytes.chopped(1) : bytes);
                 return reading;
             }
-            reading.problem = "it could not be read: " + file.errorString();
+            reading.problem = "it could not be read: " + asClause(file.errorString());
         } else if (!opening.missing) {
             reading.problem = opening.refusal;
         }
@@ -60,22 +57,24 @@ bool LastJournalFile::store(const QString& path, QString& reason) const
         reason = refused.reason;
         return false;
     }
-    // Reached as the read reaches it, so that a link under the name is replaced, never followed.
     const GuardedSaveFile::Folder reached =
         GuardedSaveFile::reachFolder(folder, GuardedSaveFile::MissingFolders::Refused, services.fileWriter);
     if (!reached.reached()) {
         reason = reached.error;
         return false;
     }
-    // What a store stopped part-way left beside the name: the program's own temporaries, nobody else's.
-    GuardedSaveFile::removeTemporariesOf(reached, FileName);
+    // Only the operator (or root) can have put anything but a file under the name in the private data
+    // folder: a link, pipe or empty folder of theirs would fail every store; a folder with files stays.
+    struct stat info {};
+    if (::fstatat(reached.descriptor, FileName, &info, AT_SYMLINK_NOFOLLOW) == 0 && !S_ISREG(info.st_mode)
+        && info.st_uid == ::geteuid())
+        ::unlinkat(reached.descriptor, FileName, S_ISDIR(info.st_mode) ? AT_REMOVEDIR : 0);
     GuardedSaveFile save(reached, FileName, GuardedSaveFile::Permissions::Private, services.fileWriter);
     const QByteArray bytes = QFile::encodeName(path) + '\n';
     if (!save.open() || save.write(bytes) != bytes.size() || !save.commit()) {
         reason = save.errorString();
         return false;
     }
-    // The data folder itself may not be on the disk yet (a start stopped right after making it), and a
-    // power cut would take the name with it.
+    // The data folder may not be on the disk yet (a start stopped right after making it).
     return GuardedSaveFile::flushIntoParent(reached, services.fileWriter, reason);
 }

@@ -1,6 +1,5 @@
-// The name of the journal file the program wrote last, kept between starts in a small file of the
-// program's own in its data folder, so that the next start can make that file whole when a stop left it
-// torn. It needs no settings lock, and it is on the disk, with its folder, when a store returns.
+// The name of the journal file the program wrote last, kept between starts in the program's own small
+// file in its data folder, so that the next start can make that file whole when a stop left it torn.
 #pragma once
 
 #include "platform/PlatformServices.h"
@@ -11,18 +10,19 @@ class CConfiguration;
 
 class LastJournalFile {
 public:
-    LastJournalFile(const PlatformServices& services, const CConfiguration& configuration);
+    LastJournalFile(const PlatformServices& services, const CConfiguration& configuration)
+        : services(services), configuration(configuration) {}
 
     struct Reading {
         QString path;    // the journal file named; empty when none is
         QString problem; // why the own file could not be read, when it is there
     };
-    // The name in the own file, read back whole. Without the own file (the first start after an update,
-    // or a new installation) the settings value LastJournalFile that earlier versions kept.
+    // The name in the own file, read back whole (what a stopped store left beside it goes); without the
+    // own file (a first start after an update), the settings value LastJournalFile of earlier versions.
     Reading read() const;
-    // Puts the name into the own file through the guarded save: the new file flushed, put in the old
-    // one's place, its folder flushed, and that folder flushed into the one above it. False, with the
-    // reason, when it is not on the disk.
+    // Puts the name into the own file through the guarded save, over a link, a named pipe or an empty
+    // folder of the operator's under the name: the new file flushed, put in place, its folder flushed, and
+    // that folder flushed into the one above it. False, with the reason, when it is not on the disk.
     bool store(const QString& path, QString& reason) const;
 
     // The own file: LastJournalFile in the program's data folder; empty without a data folder.

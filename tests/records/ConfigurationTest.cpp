@@ -288,8 +288,8 @@ TEST_F(ConfigurationTest, ASettingsFolderThatCannotBeReachedOrMadeIsToldWithTheW
     ASSERT_TRUE(QDir().mkpath(open));
     ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
     ASSERT_TRUE(QDir().mkpath(env.root() + "/elsewhere"));
-    const QString cannotBeRead = " cannot be read: %1.\nThe program runs on its default settings, and the file is kept "
-                                 "as it is.";
+    // No file is there to be read or kept.
+    const QString cannotBeMade = " does not exist and cannot be made: %1.\nThe program runs on its default settings.";
     const QString notUsed = " is not used: %1. Another user could read or change your settings, methods and sequences "
                             "there.\nThe program runs on its default settings and stores nothing there. Keep the "
                             "settings in a folder of your own that only you can write (XDG_CONFIG_HOME, by default "
@@ -301,9 +301,9 @@ TEST_F(ConfigurationTest, ASettingsFolderThatCannotBeReachedOrMadeIsToldWithTheW
         bool needsRoot = false;
     } cases[] = {
         {"a file where a folder is to be", env.root() + "/plain/config",
-         cannotBeRead.arg("the folder " + env.root() + "/plain/config cannot be looked at: Not a directory")},
+         cannotBeMade.arg("the folder " + env.root() + "/plain/config cannot be looked at: Not a directory")},
         {"a folder that cannot be made", "/proc/vexa-config",
-         cannotBeRead.arg("the folder /proc/vexa-config does not exist, and it could not be made: No such file or "
+         cannotBeMade.arg("the folder /proc/vexa-config does not exist, and it could not be made: No such file or "
                           "directory")},
         {"another user's link on the way", open + "/link/config",
          notUsed.arg(open + "/link is a symbolic link that belongs to another user (nobody), and every user can write "

@@ -12,6 +12,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +75,18 @@ struct JournalTest : ::testing::Test {
         env.clock.setLocal(2026, 6, 15, 14, 3, 7);
     }
     QString todaysFile() const { return config.JournalPath + "/Vexa_20260615.html"; }
+    // What the first entry of a start flushes of the journal folder's path, as the recording file writer
+    // shows it: each folder of the operator's from the journal folder up, into the folder holding it.
+    QStringList pathFlushes() const
+    {
+        QStringList flushes;
+        for (QString folder = QFileInfo(config.JournalPath).canonicalFilePath();
+             folder != "/" && QFileInfo(folder).ownerId() == ::geteuid();) {
+            folder = QFileInfo(folder).path();
+            flushes << "sync folder " + folder;
+        }
+        return flushes;
+    }
     // The settings key that a Save makes.
     void makeSettingsKey()
     {

@@ -7,9 +7,12 @@
 #include "JournalFixture.h"
 #include "platform/FileWriter.h"
 #include "platform/RegistryDatabase.h"
+#include "platform/SystemText.h"
 #include "support/FileModes.h"
+#include "support/FolderFlushes.h"
 #include "support/FullDisk.h"
 #include "support/LogCapture.h"
+#include "support/OpenWatchdog.h"
 #include "support/RecordingFileWriter.h"
 
 #include <QFileInfo>
@@ -61,13 +64,23 @@ struct StoppedWriteJournalTest : JournalTest {
         env.clock.setLocal(2026, 6, 15, 14, 10, 0);
         restarted.JournalWriteLines({"Test", "ok"});
     }
-    QString tornWarning(qsizetype removed) const
+    // The warning of a file made whole that loses `torn` bytes of torn entries (`entries` of them) and
+    // `zeros` zero bytes that a power cut left.
+    static QString tornWarning(const QString& path, qsizetype torn, qsizetype zeros = 0, int entries = 1)
     {
+        QStringList removed;
+        if (torn > 0)
+            removed << QString("%1 bytes of %2").arg(torn).arg(entries == 1 ? QString("a torn entry")
+                                                                             : QString("%1 torn entries").arg(entries));
+        if (zeros > 0)
+            removed << QString("%1 zero bytes that a power cut left").arg(zeros);
         return QString("WARNING: CDataIntegrityJournal: %1 was left torn by a write that stopped part-way (the program "
-                       "was stopped or the power failed): %2 bytes of a torn entry were removed, and every whole "
-                       "entry is kept")
-            .arg(todaysFile())
-            .arg(removed);
+                       "was stopped or the power failed): %2, and every entry whose end is in the file is kept")
+            .arg(path, removed.isEmpty() ? "its closing tags are put back" : removed.join(" and ") + " were removed");
+    }
+    QString tornWarning(qsizetype torn, qsizetype zeros = 0, int entries = 1) const
+    {
+        return tornWarning(todaysFile(), torn, zeros, entries);
     }
     QString tornHeadWarning(qsizetype removed) const
     {
@@ -96,8 +109,9 @@ TEST_F(StoppedWriteJournalTest, EveryStateAStoppedWriteLeavesIsMadeWholeBeforeTh
     std::vector<Case> cases;
     const QByteArray afterWhole = whole + p.testOk + C;
     const QByteArray afresh = p.head + p.testOk + C;
-    auto torn = [&](const QString& name, const QByteArray& before, const QByteArray& after, qsizetype removed) {
-        cases.push_back({name, before, after, tornWarning(removed)});
+    auto torn = [&](const QString& name, const QByteArray& before, const QByteArray& after, qsizetype removed,
+                    qsizetype zeros = 0, int entries = 1) {
+        cases.push_back({name, before, after, tornWarning(removed, zeros, entries)});
     };
 
     // Between the two steps of an entry: its tail past whole closing tags, its first 14 bytes not yet in.
@@ -113,7 +127,7 @@ TEST_F(StoppedWriteJournalTest, EveryStateAStoppedWriteLeavesIsMadeWholeBeforeTh
              afterWhole, M.size());
     // After the closing tags: a line feed from an editor, zero bytes from a power cut; the tags themselves cut.
     torn("a line feed after the closing tags", whole + C + "\n", afterWhole, 1);
-    torn("zero bytes after the closing tags", whole + C + QByteArray(100, '\0'), afterWhole, 100);
+    torn("zero bytes after the closing tags", whole + C + QByteArray(100, '\0'), afterWhole, 0, 100);
     torn("the closing tags cut", whole + C.left(9), afterWhole, 9);
     // A new file whose first write stopped: inside the head block, or just after it.
     for (qsizetype cut : {qsizetype(1), qsizetype(12), qsizetype(200), p.head.size() - 1})
@@ -128,6 +142,11 @@ TEST_F(StoppedWriteJournalTest, EveryStateAStoppedWriteLeavesIsMadeWholeBeforeTh
          whole + p.sequence + p.testOk + C, M.size());
     torn("a whole entry after a torn first entry", p.head + p.abc.left(20) + p.sequence + C,
          p.head + p.sequence + p.testOk + C, 20);
+    torn("closing tags before a whole entry and a torn one", whole + C + p.sequence + p.abc.left(20),
+         whole + p.sequence + p.testOk + C, 20);
+    torn("two torn entries, whole entries and zero bytes between them",
+         whole + C + M.mid(14) + p.sequence + QByteArray(50, '\0') + p.testOk + p.abc.left(20),
+         whole + p.sequence + p.testOk + p.testOk + C, M.size() - 14 + 20, 50, 2);
     // A plain entry has no end mark: one that stops at a line's end with nothing after it (earlier
     // versions wrote line by line) may have lost its further lines, and goes as torn.
     const QByteArray pressure = "<h3><i>14:05:00</i> &#80;&#114;&#101;&#115;&#115;&#117;&#114;&#101;</h3><br />\n";
@@ -142,12 +161,13 @@ TEST_F(StoppedWriteJournalTest, EveryStateAStoppedWriteLeavesIsMadeWholeBeforeTh
     torn("a heading cut after a whole plain entry", whole + "<h3><i>1", afterWhole, 8);
     const QByteArray zeros(300, '\0');
     torn("zero bytes after a whole plain entry, a whole entry after them", whole + zeros + p.testOk + C,
-         whole + p.testOk + p.testOk + C, zeros.size());
-    // Zeros up to the end may be the pages of the entry's own write that did not reach the disk.
+         whole + p.testOk + p.testOk + C, 0, zeros.size());
+    // Zeros up to the end may be the pages of the entry's own write that did not reach the disk: the
+    // entry before them has no end in the file, and goes with them.
     torn("zero bytes after a line of a plain entry to the end", whole + pressure + first + zeros,
-         whole + p.testOk + C, pressure.size() + first.size() + zeros.size());
+         whole + p.testOk + C, pressure.size() + first.size(), zeros.size());
     torn("zero bytes inside a line of a plain entry", whole + pressure + first.left(9) + zeros, whole + p.testOk + C,
-         pressure.size() + 9 + zeros.size());
+         pressure.size() + 9, zeros.size());
     // A character reference without digits is no text the writer puts in.
     const QByteArray emptyReference = "<h3><i>14:05:00</i> &#;</h3><br />\n";
     torn("an empty character reference", whole + emptyReference + C, afterWhole, emptyReference.size());
@@ -321,13 +341,13 @@ TEST_F(StoppedWriteJournalTest, AnEntryIsOnTheDiskBeforeTheCallReturns)
     const QString note = "LastJournalFile";
     const QString noteTemporary = note + ".vexa-save-XXXXXX";
     journal.JournalWriteLine("Abc");
-    // The first entry of a start: the journal folder flushed into the folder above it. A new file:
-    // made exclusively; its name written into the program's own file, which is flushed, put in place
-    // and its folder flushed, and that folder flushed into the one above it (an earlier start may have
-    // made it and stopped before its name was on the disk), all before the first byte goes into the new
-    // file; the head block with
-    // closing tags, flushed with its folder; then the entry in two steps, each flushed, the tail first.
-    EXPECT_EQ(disk.events, QStringList({"sync folder " + env.root(), "create " + file + " in " + config.JournalPath,
+    // The first entry of a start: the folders of the journal folder's path flushed. A new file: made
+    // exclusively; its name written into the program's own file, which is flushed, put in place and its
+    // folder flushed, and that folder flushed into the one above it (an earlier start may have made it
+    // and stopped before its name was on the disk), all before the first byte goes into the new file;
+    // the head block with closing tags, flushed with its folder; then the entry in two steps, each
+    // flushed, the tail first.
+    EXPECT_EQ(disk.events, pathFlushes() + QStringList({"create " + file + " in " + config.JournalPath,
                                         "create " + noteTemporary + " in " + data,
                                         QString("write %1 to %2 at 0").arg(QFile::encodeName(todaysFile()).size() + 1).arg(noteTemporary),
                                         "sync " + noteTemporary, "exchange " + noteTemporary + " with " + note,
@@ -431,7 +451,7 @@ TEST_F(StoppedWriteJournalTest, ARewriteWhoseNewFileWasSwappedLeavesTheTornFileI
     } cases[] = {
         {"while it is written", false, "was replaced by someone else while it was written"},
         {"just before the rename", true,
-         "The new file was replaced by someone else just before it was put in place of " + todaysFile()
+         "the new file was replaced by someone else just before it was put in place of " + todaysFile()
              + ", which was left as it was"},
     };
     LogCapture capture(log);
@@ -671,12 +691,7 @@ TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsMadeWholeAtTheFirstEntryOfTh
                 CDataIntegrityJournal restarted {env.services, config, log};
                 restarted.JournalWriteLine("Abc");
                 EXPECT_EQ(readFile(start.earlier).toStdString(), state.after.toStdString());
-                EXPECT_EQ(capture.lines,
-                          QStringList {QString("WARNING: CDataIntegrityJournal: %1 was left torn by a write that "
-                                               "stopped part-way (the program was stopped or the power failed): %2 "
-                                               "bytes of a torn entry were removed, and every whole entry is kept")
-                                           .arg(start.earlier)
-                                           .arg(state.removed)});
+                EXPECT_EQ(capture.lines, QStringList {tornWarning(start.earlier, state.removed)});
                 EXPECT_EQ(readFile(todaysFile()).left(p.head.size()), p.head);
                 // From now on the program's own file names today's file.
                 EXPECT_EQ(lastFileNoted(), QFile::encodeName(todaysFile()) + "\n");
@@ -698,8 +713,8 @@ TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsMadeWholeAtTheFirstEntryOfTh
                                           + ", the journal file written last, could not be checked for a write that "
                                             "stopped part-way (it is a symbolic link, which is not followed)"});
 
-    // A link in the place of the program's own file is neither followed nor replaced (only the operator
-    // can have put it there): the log says so, and the name in the settings is taken.
+    // A link in the place of the program's own file is not followed: the log says so, the name in the
+    // settings is taken, and the name of today's file then takes the link's place.
     QFile::remove(yesterday);
     writeFile(yesterday, whole + C + p.method.mid(14, 200));
     keepLastFileInSettings(yesterday);
@@ -713,15 +728,10 @@ TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsMadeWholeAtTheFirstEntryOfTh
               QStringList({"WARNING: CDataIntegrityJournal: " + lastFileNote()
                                + ", which names the journal file written last, could not be read (it is a symbolic "
                                  "link, which is not followed)",
-                           QString("WARNING: CDataIntegrityJournal: %1 was left torn by a write that stopped part-way "
-                                   "(the program was stopped or the power failed): 200 bytes of a torn entry were "
-                                   "removed, and every whole entry is kept")
-                               .arg(yesterday),
-                           "WARNING: CDataIntegrityJournal: the name of " + todaysFile() + " could not be kept in "
-                               + lastFileNote() + " (" + lastFileNote()
-                               + " is not a regular file); it is tried again with the next entry"}));
+                           tornWarning(yesterday, 200)}));
     EXPECT_EQ(readFile(note), "my own words");
-    EXPECT_TRUE(QFileInfo(lastFileNote()).isSymLink());
+    EXPECT_FALSE(QFileInfo(lastFileNote()).isSymLink());
+    EXPECT_EQ(lastFileNoted(), QFile::encodeName(todaysFile()) + "\n");
 }
 
 // A journal folder deep down and a long instrument label give the file written last a path of far
@@ -800,7 +810,8 @@ TEST_F(StoppedWriteJournalTest, AStopJustBeforeMidnightIsMadeWholeByTheFirstEntr
 }
 
 // A folder that the journal makes is on the disk before the file in it: each folder made, from the top
-// of the chain down, has the folder it was made in flushed before anything goes into it, once.
+// of the chain down, has the folder it was made in flushed before anything goes into it; then, as at
+// the first entry of every start, the whole path once more, which holds the folders above them too.
 TEST_F(StoppedWriteJournalTest, TheFoldersMadeForTheJournalAreOnTheDiskBeforeTheFileInThem)
 {
     RecordingFileWriter disk;
@@ -809,12 +820,13 @@ TEST_F(StoppedWriteJournalTest, TheFoldersMadeForTheJournalAreOnTheDiskBeforeThe
     config.JournalPath = top + "/for/journal";
     noteLastFile(todaysFile());
     journal.JournalWriteLine("Abc");
-    EXPECT_EQ(disk.events.mid(0, 8),
-              QStringList({"make folder " + env.root() + "/made", "sync folder " + env.root(),
-                           "make folder " + top + "/for", "sync folder " + top,
-                           "make folder " + top + "/for/journal", "sync folder " + top + "/for",
-                           "create Vexa_20260615.html in " + config.JournalPath,
-                           QString("write %1 to Vexa_20260615.html at 0").arg(p.head.size() + 14)}));
+    const QStringList expected = QStringList({"make folder " + env.root() + "/made", "sync folder " + env.root(),
+                                              "make folder " + top + "/for", "sync folder " + top,
+                                              "make folder " + top + "/for/journal", "sync folder " + top + "/for"})
+                                 + pathFlushes()
+                                 + QStringList({"create Vexa_20260615.html in " + config.JournalPath,
+                                                QString("write %1 to Vexa_20260615.html at 0").arg(p.head.size() + 14)});
+    EXPECT_EQ(disk.events.mid(0, expected.size()), expected);
     EXPECT_EQ(readFile(config.JournalPath + "/Vexa_20260615.html"), golden("journal_first_entry.html"));
     // The folders made are on the disk: the later entries of the start flush none of them again.
     disk.events.clear();
@@ -893,64 +905,179 @@ TEST_F(StoppedWriteJournalTest, AStopInTheFirstEntryOfANewDaysFileIsMadeWholeByT
     }
 }
 
-// Another program holds the settings database's write lock (the registry tool, a second process)
-// through the day's first entry: the entry goes in without touching the settings, and the name of the
-// day's file is kept all the same, so that a stop inside a later entry of that day is made whole by the
-// start of the next day.
-TEST_F(StoppedWriteJournalTest, ABusySettingsLockNeitherHoldsUpAnEntryNorLosesTheNameOfTheDaysFile)
+// What the operator left under the name of the program's own file that names the journal file written
+// last, a link (never followed), a named pipe or an empty folder, gives way to the name of the day's
+// file at the day's first entry, which writes nothing to the settings (earlier versions kept the name
+// there); so a stop inside a later entry of that day is made whole by the start of the next day.
+TEST_F(StoppedWriteJournalTest, WhatStandsUnderTheNameOfTheFileWrittenLastGivesWaySoTheNextDayMakesTheDaysFileWhole)
 {
     makeSettingsKey();
-    RegistryDatabase other(env.registry.fileName());
-    ASSERT_EQ(other.beginTransaction(), ERROR_SUCCESS);
-    RegKey key(&other);
-    ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Software\\KelstromLabs\\Vexa\\Methods"), ERROR_SUCCESS);
-    const int settingsWrites = env.registry.writeCount();
-    journal.JournalWriteLine("Abc");
-    EXPECT_EQ(env.registry.writeCount(), settingsWrites) << "no write of the settings was tried";
-    EXPECT_EQ(readFile(todaysFile()), golden("journal_first_entry.html"));
-    EXPECT_EQ(lastFileNoted(), QFile::encodeName(todaysFile()) + "\n");
+    const QString note = env.root() + "/note.txt";
+    writeFile(note, "my own words");
+    const QByteArray noteName = QFile::encodeName(lastFileNote());
+    const struct {
+        const char* what;
+        std::function<bool()> make;
+    } lookAlikes[] = {
+        {"the file itself", [&] { noteLastFile(config.JournalPath + "/Vexa_20260614.html"); return true; }},
+        {"a symbolic link", [&] { return QFile::link(note, lastFileNote()); }},
+        {"a named pipe", [&] { return ::mkfifo(noteName.constData(), 0600) == 0; }},
+        {"an empty folder", [&] { return QDir().mkdir(lastFileNote()); }},
+    };
+    for (const auto& lookAlike : lookAlikes) {
+        SCOPED_TRACE(lookAlike.what);
+        QFile::remove(todaysFile());
+        QFile::remove(lastFileNote());
+        ASSERT_TRUE(lookAlike.make());
+        LogCapture capture(log);
+        const int settingsWrites = env.registry.writeCount();
+        {
+            OpenWatchdog watchdog;
+            CDataIntegrityJournal running {env.services, config, log};
+            running.JournalWriteLine("Abc");
+            EXPECT_EQ(running.takeFailureNotice(), QString());
+        }
+        EXPECT_EQ(env.registry.writeCount(), settingsWrites) << "no write of the settings was tried";
+        EXPECT_EQ(readFile(todaysFile()), golden("journal_first_entry.html"));
+        if (!QFileInfo(lastFileNote()).isFile() || QFileInfo(lastFileNote()).isSymLink()) {
+            ADD_FAILURE() << "it still stands under the name";
+            continue;
+        }
+        EXPECT_EQ(lastFileNoted(), QFile::encodeName(todaysFile()) + "\n");
+        EXPECT_EQ(readFile(note), "my own words");
+        EXPECT_TRUE(capture.lines.filter("could not be kept").isEmpty()) << capture.lines.join('\n').toStdString();
 
-    LogCapture capture(log);
-    ASSERT_EQ(stopThenStart(*this, 20, {2026, 6, 15, 14, 10, 0}, {2026, 6, 16, 0, 0, 5}), 0);
-    EXPECT_EQ(readFile(todaysFile()), golden("journal_first_entry.html"));
-    EXPECT_EQ(capture.lines, QStringList {tornWarning(20)});
-    other.rollbackTransaction();
+        capture.lines.clear();
+        ASSERT_EQ(stopThenStart(*this, 20, {2026, 6, 15, 14, 10, 0}, {2026, 6, 16, 0, 0, 5}), 0);
+        EXPECT_EQ(readFile(todaysFile()), golden("journal_first_entry.html"));
+        EXPECT_EQ(capture.lines, QStringList {tornWarning(20)});
+        env.clock.setLocal(2026, 6, 15, 14, 3, 7);
+    }
 }
 
-// A journal folder that is there at the start may have been made by a start that was stopped before
-// the folder's name reached the disk (or by an earlier version): the first entry of every start
-// flushes the folder into the one above it on the disk, which holds its name (a link of the operator's
-// may lead there), before anything goes into it; later entries of the start do not again.
-TEST_F(StoppedWriteJournalTest, TheJournalFolderIsFlushedIntoTheFolderAboveItAtTheFirstEntryOfEveryStart)
+// What under that name may hold the operator's data, a folder with files in it, or may have been put
+// there by someone else than the operator (root, the only other user who can write the private data
+// folder), stays as it is: no name can be kept there, which the log and the operator's box say once,
+// and the entries go in all the same.
+TEST_F(StoppedWriteJournalTest, WhatCannotGiveWayUnderTheNameOfTheFileWrittenLastStaysAndTheBoxSaysSo)
 {
-    const QString real = env.root() + "/lab/journal";
+    const QString note = env.root() + "/note.txt";
+    writeFile(note, "my own words");
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        bool needsRoot;
+    } cases[] = {
+        {"a folder with files in it",
+         [&] {
+             ASSERT_TRUE(QDir().mkdir(lastFileNote()));
+             writeFile(lastFileNote() + "/mine.txt", "my own words");
+         },
+         false},
+        {"another user's link",
+         [&] {
+             ASSERT_TRUE(QFile::link(note, lastFileNote()));
+             ASSERT_EQ(::lchown(QFile::encodeName(lastFileNote()).constData(), 65534, 65534), 0);
+         },
+         true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && ::geteuid() != 0)
+            continue;
+        c.make();
+        QFile::remove(todaysFile());
+        LogCapture capture(log);
+        CDataIntegrityJournal running {env.services, config, log};
+        env.clock.setLocal(2026, 6, 15, 14, 3, 7);
+        running.JournalWriteLine("Abc");
+        EXPECT_EQ(readFile(todaysFile()), golden("journal_first_entry.html"));
+        EXPECT_EQ(capture.lines.filter("could not be kept").size(), 1) << capture.lines.join('\n').toStdString();
+        const QString box = running.takeFailureNotice();
+        EXPECT_TRUE(box.startsWith("The name of today's data-integrity journal file could not be kept in "
+                                   + lastFileNote() + ": "))
+            << box.toStdString();
+        EXPECT_TRUE(box.contains("\nFile: " + todaysFile() + "\n")) << box.toStdString();
+        env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+        running.JournalWriteLines({"Test", "ok"});
+        EXPECT_EQ(readFile(todaysFile()), golden("journal_second_entry.html"));
+        EXPECT_EQ(capture.lines.filter("could not be kept").size(), 1) << "told once";
+        EXPECT_EQ(running.takeFailureNotice(), QString());
+        EXPECT_EQ(readFile(QFileInfo(lastFileNote()).isSymLink() ? note : lastFileNote() + "/mine.txt"), "my own words");
+        QFile::remove(lastFileNote());
+        QDir(lastFileNote()).removeRecursively();
+    }
+}
+
+// A journal folder that is there at the start, and the folders above it, may have been made by a start
+// that was stopped before their names reached the disk (or by an earlier version): the first entry of
+// every start flushes each folder of the path that is the operator's into the folder that holds it,
+// following the folders on the disk (a link of the operator's may lead there), before anything goes
+// into the file; a folder of another user's (here the lab's) was not made by this program, and ends
+// the flushes. Later entries of the start flush none of them again.
+TEST_F(StoppedWriteJournalTest, EachFolderOfTheJournalsPathTheProgramCouldHaveMadeIsFlushedAtTheFirstEntryOfEveryStart)
+{
+    const QString lab = env.root() + "/lab";
+    const QString real = lab + "/journal";
     QDir().mkpath(real);
     ASSERT_TRUE(QFile::link(real, env.root() + "/link"));
-    const QString flushed = "sync folder " + env.root() + "/lab";
     const struct {
         const char* how;
         QString path;
+        bool labOfAnotherUser;
     } cases[] = {
-        {"named by its path", real},
-        {"reached through a link of the operator's", env.root() + "/link"},
+        {"named by its path", real, false},
+        {"reached through a link of the operator's", env.root() + "/link", false},
+        {"in a folder of another user's", real, true},
     };
-    RecordingFileWriter disk;
+    FolderFlushes disk;
     env.services.fileWriter = &disk;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.how);
+        if (c.labOfAnotherUser && ::geteuid() != 0)
+            continue; // only root can give the folder away
+        if (c.labOfAnotherUser) {
+            ASSERT_EQ(::chown(QFile::encodeName(lab).constData(), 65534, 65534), 0);
+        }
         config.JournalPath = c.path;
-        QFile::remove(real + "/Vexa_20260615.html");
         for (int start = 1; start <= 2; ++start) {
             SCOPED_TRACE(start);
+            QFile::remove(real + "/Vexa_20260615.html");
             CDataIntegrityJournal running {env.services, config, log};
-            disk.events.clear();
+            disk.flushed.clear();
             running.JournalWriteLine("Abc");
-            ASSERT_FALSE(disk.events.isEmpty());
-            EXPECT_EQ(disk.events.first(), flushed);
-            disk.events.clear();
+            const QStringList path = c.labOfAnotherUser ? QStringList {lab} : QStringList {lab, env.root()};
+            ASSERT_GE(disk.flushed.size(), path.size() + 1);
+            EXPECT_EQ(disk.flushed.mid(0, path.size()), path);
+            EXPECT_EQ(disk.flushed.contains(env.root()), !c.labOfAnotherUser) << disk.flushed.join('\n').toStdString();
+            disk.flushed.clear();
             running.JournalWriteLine("Abc");
-            EXPECT_FALSE(disk.events.isEmpty());
-            EXPECT_FALSE(disk.events.contains(flushed)) << disk.events.join('\n').toStdString();
+            EXPECT_EQ(disk.flushed, QStringList()) << disk.flushed.join('\n').toStdString();
+        }
+    }
+    env.services.fileWriter = nullptr;
+}
+
+// A flush of a folder of the journal's path that the disk does not take is not counted as done: each
+// next entry tries the flushes again until all of them are done, whichever of them failed.
+TEST_F(StoppedWriteJournalTest, AFlushOfTheJournalsPathThatFailedIsTriedAgainWithTheNextEntry)
+{
+    config.JournalPath = env.root() + "/lab/journal";
+    QDir().mkpath(config.JournalPath);
+    noteLastFile(todaysFile());
+    FolderFlushes disk;
+    env.services.fileWriter = &disk;
+    for (const QString& failing : {env.root() + "/lab", env.root()}) {
+        SCOPED_TRACE(failing.toStdString());
+        CDataIntegrityJournal running {env.services, config, log};
+        disk.failing = failing;
+        for (int entry = 1; entry <= 4; ++entry) {
+            SCOPED_TRACE(entry);
+            if (entry == 3)
+                disk.failing.clear();
+            disk.flushed.clear();
+            running.JournalWriteLine("Abc");
+            EXPECT_EQ(disk.flushed.contains(failing), entry <= 3) << disk.flushed.join('\n').toStdString();
         }
     }
     env.services.fileWriter = nullptr;
@@ -1131,17 +1258,80 @@ TEST_F(StoppedWriteJournalTest, TheFileWrittenLastIsToldAsNotCheckedOnlyWhenSome
 }
 
 // A store of the name that was stopped part-way leaves its temporary beside the program's own file; the
-// next store removes it, and keeps whatever else of the operator's stands in the folder.
-TEST_F(StoppedWriteJournalTest, WhatAStoppedStoreOfTheNameLeftIsRemovedByTheNextStore)
+// first entry of the next start removes it, whether that entry stores a name or the name kept is
+// already today's, and keeps whatever else of the operator's stands in the folder.
+TEST_F(StoppedWriteJournalTest, WhatAStoppedStoreOfTheNameLeftGoesAtTheFirstEntryOfTheNextStart)
 {
     const QString data = env.root() + "/appdata/KelstromLabs/";
-    noteLastFile(config.JournalPath + "/Vexa_20260614.html");
-    writeFile(data + "LastJournalFile.vexa-save-Ab12Cd", "half a name");
-    writeFile(data + "LastJournalFile.backup", "my copy");
-    journal.JournalWriteLine("Abc");
-    EXPECT_EQ(lastFileNoted(), QFile::encodeName(todaysFile()) + "\n");
-    EXPECT_FALSE(QFileInfo::exists(data + "LastJournalFile.vexa-save-Ab12Cd"));
-    EXPECT_EQ(readFile(data + "LastJournalFile.backup"), "my copy");
+    for (const QString& kept : {config.JournalPath + "/Vexa_20260614.html", todaysFile()}) {
+        SCOPED_TRACE(kept.toStdString());
+        noteLastFile(kept);
+        writeFile(data + "LastJournalFile.vexa-save-Ab12Cd", "half a name");
+        writeFile(data + "LastJournalFile.backup", "my copy");
+        CDataIntegrityJournal started {env.services, config, log};
+        started.JournalWriteLine("Abc");
+        EXPECT_EQ(lastFileNoted(), QFile::encodeName(todaysFile()) + "\n");
+        EXPECT_FALSE(QFileInfo::exists(data + "LastJournalFile.vexa-save-Ab12Cd"));
+        EXPECT_EQ(readFile(data + "LastJournalFile.backup"), "my copy");
+    }
+}
+
+// Where the disk does not take the data folder after the name was put in it, or has no room for the
+// whole name (the old name then stays whole in the program's own file), the name is not counted as
+// kept: the log says so and the operator's box, once, and the next entry tries again.
+TEST_F(StoppedWriteJournalTest, ANameTheDiskDidNotTakeWholeIsNotCountedAsKept)
+{
+    const QString yesterday = config.JournalPath + "/Vexa_20260614.html";
+    const QString appdata = env.root() + "/appdata";
+    struct Disk : FolderFlushes {
+        bool full = false;
+        qint64 write(QFileDevice& file, QByteArrayView bytes, QString& reason) override
+        {
+            if (!full || RecordingFileWriter::shownName(file.handle()) != "LastJournalFile.vexa-save-XXXXXX")
+                return FolderFlushes::write(file, bytes, reason);
+            const qint64 written = FolderFlushes::write(file, bytes.first(bytes.size() / 2), reason);
+            reason = "No space left on device";
+            return written;
+        }
+    } disk;
+    const struct {
+        const char* what;
+        std::function<void(bool)> fail;
+        QString reason;
+        QString inTheFile; // the name in the program's own file after the failure
+    } cases[] = {
+        {"the data folder not flushed into its folder", [&](bool on) { disk.failing = on ? appdata : QString(); },
+         "Input/output error", todaysFile()},
+        {"the name cut short by a full disk", [&](bool on) { disk.full = on; },
+         "The file could not be written: No space left on device", yesterday},
+    };
+    env.services.fileWriter = &disk;
+    LogCapture capture(log);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        noteLastFile(yesterday);
+        QFile::remove(todaysFile());
+        capture.lines.clear();
+        c.fail(true);
+        CDataIntegrityJournal running {env.services, config, log};
+        running.JournalWriteLine("Abc");
+        EXPECT_EQ(readFile(todaysFile()), golden("journal_first_entry.html"));
+        EXPECT_EQ(lastFileNoted(), QFile::encodeName(c.inTheFile) + "\n");
+        EXPECT_EQ(capture.lines, QStringList {"WARNING: CDataIntegrityJournal: the name of " + todaysFile()
+                                              + " could not be kept in " + lastFileNote() + " (" + c.reason
+                                              + "); it is tried again with the next entry"});
+        EXPECT_TRUE(running.takeFailureNotice().startsWith(
+            "The name of today's data-integrity journal file could not be kept in " + lastFileNote() + ": "
+            + asClause(c.reason) + "."));
+        c.fail(false);
+        disk.flushed.clear();
+        running.JournalWriteLine("Abc");
+        EXPECT_EQ(lastFileNoted(), QFile::encodeName(todaysFile()) + "\n");
+        EXPECT_TRUE(disk.flushed.contains(appdata)) << "the data folder flushed again";
+        EXPECT_EQ(capture.lines.size(), 1) << capture.lines.join('\n').toStdString();
+        EXPECT_EQ(running.takeFailureNotice(), QString());
+    }
+    env.services.fileWriter = nullptr;
 }
 
 // The name of a new file that cannot be put on the disk (here the disk does not take its flush) holds
@@ -1209,7 +1399,7 @@ TEST_F(StoppedWriteJournalTest, ARewriteThatDoesNotFitOnTheDiskLeavesTheTornFile
         EXPECT_EQ(QDir(config.JournalPath).entryList(QDir::Files | QDir::Hidden), QStringList {"Vexa_20260615.html"});
         EXPECT_EQ(capture.lines, QStringList {"ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be "
                                               "written to " + todaysFile() + " (a write that stopped part-way left it "
-                                              "torn, and it could not be made whole: The file could not be written: "
+                                              "torn, and it could not be made whole: the file could not be written: "
                                               "No space left on device); it is lost"});
     }
     env.services.fileWriter = nullptr;

@@ -23,6 +23,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <dlfcn.h>
@@ -900,26 +901,56 @@ TEST_F(LogFileTest, TodaysFileTakenWithoutItsHeaderAndDeletedLaterLeavesTheOlder
 }
 
 // A named pipe under today's name must not hold the start: nothing waits on it, it is taken as undated
-// and moves back like any undated file, and a new file takes its place.
+// and moves back like any undated file, and a new file takes its place. It may stand there before the
+// start looks at the name, or be put there between that look and the open (the date's file replaced).
 TEST_F(LogFileTest, APipeUnderTodaysNameDoesNotHoldTheStart)
 {
-    ASSERT_TRUE(QDir().mkpath(folder()));
-    ASSERT_EQ(::mkfifo(QFile::encodeName(path(0)).constData(), 0600), 0);
-    write(path(1), yesterdays);
-    {
-        OpenWatchdog watchdog;
-        log.open();
-        log.Log("first");
+    // Puts the pipe under the name just before the first open of today's file for reading.
+    struct PipeAfterTheLook : FolderFlushes {
+        QByteArray name;
+        int openFile(int folder, const QByteArray& path, int flags, mode_t mode) override
+        {
+            if (!name.isEmpty() && path == name && !(flags & O_CREAT)) {
+                ::unlink(name.constData());
+                EXPECT_EQ(::mkfifo(name.constData(), 0600), 0);
+                name.clear();
+            }
+            return FolderFlushes::openFile(folder, path, flags, mode);
+        }
+    } disk;
+    env.services.fileWriter = &disk;
+    for (const bool afterTheLook : {false, true}) {
+        SCOPED_TRACE(afterTheLook ? "put there after the look" : "there before the look");
+        ASSERT_TRUE(QDir().mkpath(folder()));
+        for (int i = 0; i < 4; ++i)
+            QFile::remove(path(i));
+        if (afterTheLook) {
+            write(path(0), todaysOld);
+            disk.name = QFile::encodeName(path(0));
+        } else {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(path(0)).constData(), 0600), 0);
+        }
+        write(path(1), yesterdays);
+        CLogFile started {env.services, config};
+        {
+            OpenWatchdog watchdog;
+            started.open();
+            started.Log("first");
+        }
+        EXPECT_TRUE(disk.name.isEmpty()) << "the pipe was put there";
+        EXPECT_EQ(started.state(), CLogFile::Open);
+        struct stat moved {};
+        ASSERT_EQ(::lstat(QFile::encodeName(path(1)).constData(), &moved), 0);
+        EXPECT_TRUE(S_ISFIFO(moved.st_mode));
+        EXPECT_EQ(read(path(2)), yesterdays);
+        EXPECT_EQ(read(path(0)).toStdString(),
+                  (header("10:00:00 15/06/2026") + "10:00:00.000,WARNING: CLogFile::ReadLogFileDate: Can't open LogFile "
+                                                   "for reading: " + QFile::encodeName(path(0)) + " (it is not a regular "
+                                                   "file). The file is taken as undated.\n10:00:00.000,first\n")
+                      .toStdString());
+        started.close();
     }
-    EXPECT_EQ(log.state(), CLogFile::Open);
-    struct stat moved {};
-    ASSERT_EQ(::lstat(QFile::encodeName(path(1)).constData(), &moved), 0);
-    EXPECT_TRUE(S_ISFIFO(moved.st_mode));
-    EXPECT_EQ(read(path(2)), yesterdays);
-    EXPECT_EQ(read(path(0)).toStdString(),
-              (header("10:00:00 15/06/2026") + "10:00:00.000,WARNING: CLogFile::ReadLogFileDate: Can't open LogFile "
-                                               "for reading: " + QFile::encodeName(path(0)) + " (it is not a regular "
-                                               "file). The file is taken as undated.\n10:00:00.000,first\n").toStdString());
+    env.services.fileWriter = nullptr;
 }
 
 TEST_F(LogFileTest, LinesWhileNoFileCanBeOpenedAreCountedAndTheChainMovesOnceTheFolderCanBeWritten)

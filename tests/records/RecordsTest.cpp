@@ -1,4 +1,6 @@
-// The method and sequence records: emptying, their queries and the repeat-count sum.
+// The method and sequence records: emptying, their queries and the repeat-count sum; the small text
+// helpers of the records.
+#include "platform/SystemText.h"
 #include "records/CMethod.h"
 #include "records/CSequence.h"
 #include "records/LeadingInteger.h"
@@ -160,4 +162,27 @@ TEST(LeadingInteger, SignsBlanksAndLimits)
     }
 }
 
+
+// The system's and the walk's words begin with a capital, which after a colon is lowered; a name
+// keeps its capitals, and a path or an empty reason stays as it is.
+TEST(ReasonAsClause, AReasonAfterAColonBeginsInLowerCaseAndANameKeepsItsCapitals)
+{
+    const struct {
+        const char* reason;
+        const char* afterColon;
+    } cases[] = {
+        {"The folder /x does not exist", "the folder /x does not exist"},
+        {"No such file or directory", "no such file or directory"},
+        {"Input/output error", "input/output error"},
+        {"A folder stands there", "a folder stands there"},
+        {"VexaZKV holds it", "VexaZKV holds it"},
+        {"ACL entry user:lab:rwx", "ACL entry user:lab:rwx"},
+        {"I/O error", "I/O error"},
+        {"/x is a folder", "/x is a folder"},
+        {"every user can write to it", "every user can write to it"},
+        {"", ""},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(asClause(c.reason), c.afterColon) << c.reason;
+}
 }

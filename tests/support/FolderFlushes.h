@@ -6,7 +6,7 @@
 
 #include <QStringList>
 
-class FolderFlushes final : public FileWriter {
+class FolderFlushes : public FileWriter {
 public:
     qint64 write(QFileDevice& file, QByteArrayView bytes, QString& reason) override
     {

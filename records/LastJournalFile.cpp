@@ -51,16 +51,12 @@ LastJournalFile::Reading LastJournalFile::read() const
 
 bool LastJournalFile::store(const QString& path, QString& reason) const
 {
-    const QString folder = InstanceLock::dataFolder(services.paths);
-    const FolderRefusal refused = preparePrivateFolder(services.paths.appData, folder, services.fileWriter);
+    // The folder as it was judged, so that a link under the name is replaced, never followed.
+    GuardedSaveFile::Folder reached;
+    const FolderRefusal refused = preparePrivateFolder(services.paths.appData, InstanceLock::dataFolder(services.paths),
+                                                       services.fileWriter, &reached);
     if (refused.refused()) {
         reason = refused.reason;
-        return false;
-    }
-    const GuardedSaveFile::Folder reached =
-        GuardedSaveFile::reachFolder(folder, GuardedSaveFile::MissingFolders::Refused, services.fileWriter);
-    if (!reached.reached()) {
-        reason = reached.error;
         return false;
     }
     // Only the operator (or root) can have put anything but a file under the name in the private data

@@ -227,19 +227,19 @@ bool RegistryDatabase::open()
         return false;
     // The settings and methods are the user's alone. SQLite gives its -wal and -shm files the mode of
     // the database file, so a database made private here keeps them private too.
-    if (!QFileInfo::exists(file)) {
-        QFile created(file);
+    if (!QFileInfo::exists(reached)) {
+        QFile created(reached);
         if (!created.open(QIODevice::ReadWrite | QIODevice::NewOnly, PrivateFilePermissions)
-            && !QFileInfo::exists(file)) {
+            && !QFileInfo::exists(reached)) {
             errorText = QString("cannot create %1: %2").arg(file, created.errorString());
             return false;
         }
     }
     // An empty file holds nothing yet: SQLite takes it as a new database, and so does this.
-    if (QFileInfo(file).size() > 0 && !checkIntact())
+    if (QFileInfo(reached).size() > 0 && !checkIntact())
         return false;
     sqlite3* handle = nullptr;
-    const int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &handle,
+    const int rc = sqlite3_open_v2(QFile::encodeName(reached).constData(), &handle,
                                    SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOFOLLOW, nullptr);
     if (rc != SQLITE_OK) {
         errorText = handle ? QString::fromUtf8(sqlite3_errmsg(handle)) : QString("cannot open %1").arg(file);
@@ -260,7 +260,8 @@ bool RegistryDatabase::mayUse()
 {
     refusalText.clear();
     const QString folder = QFileInfo(file).absolutePath();
-    const FolderRefusal refused = preparePrivateFolder(privateTop.isEmpty() ? folder : privateTop, folder);
+    GuardedSaveFile::Folder judged;
+    const FolderRefusal refused = preparePrivateFolder(privateTop.isEmpty() ? folder : privateTop, folder, nullptr, &judged);
     if (refused.otherUsers) {
         refusalText = errorText = refused.reason;
         return false;
@@ -269,9 +270,12 @@ bool RegistryDatabase::mayUse()
         errorText = refused.reason;
         return false;
     }
+    // SQLite, told to follow no link, refuses one anywhere on the path: it opens the file by the path the
+    // walk reached, through the links the walk judged (the operator's, the administrator's).
+    reached = judged.path + "/" + QFileInfo(file).fileName();
     // Another user's database would hand them the settings and the methods, in both directions.
     struct stat info {};
-    if (::lstat(QFile::encodeName(file).constData(), &info) != 0)
+    if (::lstat(QFile::encodeName(reached).constData(), &info) != 0)
         return true;
     if (S_ISLNK(info.st_mode))
         refusalText = "it is a symbolic link, which is not followed";
@@ -309,7 +313,7 @@ int RegistryDatabase::quickCheck(QString& reason) const
 {
     // A read-only connection writes nothing to the file, whatever state it is in.
     sqlite3* reader = nullptr;
-    int rc = sqlite3_open_v2(QFile::encodeName(file).constData(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW,
+    int rc = sqlite3_open_v2(QFile::encodeName(reached).constData(), &reader, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOFOLLOW,
                              nullptr);
     if (rc == SQLITE_OK) {
         sqlite3_busy_timeout(reader, busyTimeoutMs);
@@ -342,7 +346,7 @@ void RegistryDatabase::rollBackStoppedTransaction() const
     // The first read of a connection that may write rolls the hot journal back. Nothing else is written:
     // the file is not made, and a write-ahead file beside it is not folded in when the connection closes.
     sqlite3* writer = nullptr;
-    if (sqlite3_open_v2(QFile::encodeName(file).constData(), &writer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
+    if (sqlite3_open_v2(QFile::encodeName(reached).constData(), &writer, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW,
                         nullptr)
         == SQLITE_OK) {
         sqlite3_db_config(writer, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);

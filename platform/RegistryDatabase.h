@@ -134,6 +134,7 @@ private:
     void released();
 
     QString file;
+    QString reached; // the file by the path its folder was reached on, without links
     int busyTimeoutMs;
     QString privateTop;
     QString refusalText;

@@ -82,6 +82,32 @@ TEST(RegistryFile, TheDatabaseItsFoldersAndItsSideFilesArePrivate)
         EXPECT_EQ(fileMode(folder + name), 0600) << name;
 }
 
+// A home or a settings folder reached through a link of the operator's own, or one the administrator
+// made (a home moved to another disk, say), is the operator's: the database there is made, written and
+// read again, beside the folder the links lead to.
+TEST(RegistryFile, ADatabaseReachedThroughTheOperatorsOrTheAdministratorsLinksIsUsed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/disk2/home"));
+    ASSERT_TRUE(QFile::link(dir.path() + "/disk2/home", dir.path() + "/home"));
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/disk2/home/real-config"));
+    ASSERT_TRUE(QFile::link("real-config", dir.path() + "/disk2/home/.config"));
+    const QString file = dir.path() + "/home/.config/KelstromLabs/registry.sqlite";
+    for (int start = 0; start < 2; ++start) {
+        SCOPED_TRACE(start);
+        RegistryDatabase db(file);
+        RegKey key(&db);
+        ASSERT_EQ(key.Create(HKEY_CURRENT_USER, "Software\\KelstromLabs"), ERROR_SUCCESS) << db.lastError().toStdString();
+        DWORD value = 0;
+        if (start == 0) {
+            EXPECT_EQ(key.SetDWORDValue("KeepJournal", 1), ERROR_SUCCESS);
+        }
+        EXPECT_EQ(key.QueryDWORDValue("KeepJournal", value), ERROR_SUCCESS);
+        EXPECT_EQ(value, 1u);
+    }
+    EXPECT_TRUE(QFileInfo(dir.path() + "/disk2/home/real-config/KelstromLabs/registry.sqlite").isFile());
+}
+
 // A settings folder another user made, or can write, would hand them the operator's settings and
 // methods, and let them feed the program settings of theirs: the database there is not used, nothing
 // is made or written there, and every operation fails with the folder in the reason.

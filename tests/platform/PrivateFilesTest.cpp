@@ -19,7 +19,9 @@
 #include <utility>
 
 #include <fcntl.h>
+#include <grp.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -143,6 +145,93 @@ TEST_F(PrivateFilesTest, AFolderOrALinkOfAnotherUserIsRefusedWithItsOwner)
     EXPECT_EQ(privateFolderRefusal(managed + "/loose share").reason,
               "the folder " + managed + "/loose share belongs to another user (nobody), and every user can write to it "
                                         "(mode 0777)");
+}
+
+namespace {
+// Judges each folder by privateFolderRefusal as the operator `operatorUid` does: in a child that drops
+// to that user when the suite runs as root, else in this process. One line per folder, "1 " or "0 "
+// (whether the refusal is for other users' sake) and the reason.
+QStringList judgedBy(uid_t operatorUid, const QStringList& folders)
+{
+    auto judge = [&] {
+        QByteArray told;
+        for (const QString& at : folders) {
+            const FolderRefusal refusal = privateFolderRefusal(at);
+            told += (refusal.otherUsers ? "1 " : "0 ") + refusal.reason.toUtf8() + "\n";
+        }
+        return told;
+    };
+    if (::geteuid() == operatorUid)
+        return QString::fromUtf8(judge()).split('\n', Qt::SkipEmptyParts);
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        return {"no pipe"};
+    const pid_t child = ::fork();
+    if (child == 0) {
+        // Only this thread runs here: the check, a write to the pipe and the exit, nothing of the suite's.
+        ::close(pipeEnds[0]);
+        if (::setgroups(0, nullptr) != 0 || ::setgid(operatorUid) != 0 || ::setuid(operatorUid) != 0)
+            ::_exit(3);
+        const QByteArray told = judge();
+        const ssize_t written = ::write(pipeEnds[1], told.constData(), size_t(told.size()));
+        ::_exit(written == told.size() ? 0 : 4);
+    }
+    ::close(pipeEnds[1]);
+    QByteArray told;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
+        told.append(buffer, got);
+    ::close(pipeEnds[0]);
+    int status = -1;
+    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        return {QString("the child as user %1 failed (status %2)").arg(operatorUid).arg(status)};
+    return QString::fromUtf8(told).split('\n', Qt::SkipEmptyParts);
+}
+} // namespace
+
+// Root's folders are the system's, not the operator's: for an operator who is not root, a private
+// folder of root's is another user's, whatever its mode, as it is for root's operator a folder of any
+// other user (the suite often runs as root, where root is the operator, so the check runs in a child as
+// another user). Root's link, the administrator's, is followed all the same, to the operator's folder.
+TEST_F(PrivateFilesTest, ForAnOperatorWhoIsNotRootAFolderOfRootsIsAnotherUsersAndRootsLinkIsFollowed)
+{
+    const bool asRoot = ::geteuid() == 0;
+    const uid_t operatorUid = asRoot ? StrangerUid : ::geteuid();
+    // The operator must reach the folders in the temporary folder.
+    ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
+    const QString own = folder("own", 0700);
+    ASSERT_EQ(::chown(QFile::encodeName(own).constData(), operatorUid, operatorUid), 0);
+    // Without root the suite cannot make a folder of root's: the root folder of the system is one.
+    const QString rootsPrivate = asRoot ? folder("roots private", 0700) : QString("/");
+    const QString rootsReadable = asRoot ? folder("roots readable", 0755) : QString("/");
+    const struct {
+        const char* what;
+        QString folder;
+        QString told;
+        bool needsRoot;
+    } cases[] = {
+        {"a private folder of root's", rootsPrivate, "1 the folder " + rootsPrivate + " belongs to another user (root)",
+         false},
+        {"a folder of root's every user can read", rootsReadable,
+         "1 the folder " + rootsReadable + " belongs to another user (root)", false},
+        {"the operator's own folder", own, "0 ", false},
+        {"root's link to the operator's own folder", own + "/root's link", "0 ", true},
+    };
+    if (asRoot) {
+        ASSERT_TRUE(makeOwnLink(own, own + "/root's link"));
+    }
+    QStringList whats, folders, expected;
+    for (const auto& c : cases) {
+        if (c.needsRoot && !asRoot)
+            continue;
+        whats << c.what;
+        folders << c.folder;
+        expected << c.told;
+    }
+    const QStringList told = judgedBy(operatorUid, folders);
+    ASSERT_EQ(told.size(), expected.size()) << told.join('\n').toStdString();
+    for (qsizetype i = 0; i < told.size(); ++i)
+        EXPECT_EQ(told[i].trimmed(), expected[i].trimmed()) << whats[i].toStdString();
 }
 
 // The group rule, decided from the user's and the group's entries alone: a group is the user's own only

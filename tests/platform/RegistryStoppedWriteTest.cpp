@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -272,11 +273,15 @@ TEST(RegistryStoppedWrite, AStopAtAnyChangeOfTheFirstUseLeavesADatabaseTheNextOp
 
 // A database in rollback-journal mode (as an older file or another tool may leave it) whose writer was
 // stopped just before it removed the journal of a committed change: the change is rolled back and the
-// file used. A page that is damaged besides, which the journal does not hold, stays damaged after the
-// rollback, and that database is reported as damaged, kept as the rollback left it.
+// file used, also where its folder is reached through the operator's own link (a settings folder moved
+// to another disk), where the rollback goes through the path the walk reached. A page that is damaged
+// besides, which the journal does not hold, stays damaged after the rollback, and that database is
+// reported as damaged, kept as the rollback left it.
 TEST(RegistryStoppedWrite, AHotJournalIsRolledBackAndOnlyADatabaseStillDamagedAfterItIsReported)
 {
     QTemporaryDir dir;
+    ASSERT_TRUE(QDir().mkpath(dir.path() + "/disk2/config"));
+    ASSERT_TRUE(QFile::link(dir.path() + "/disk2/config", dir.path() + "/config"));
     const QString good = dir.path() + "/good.sqlite";
     writeFilledDatabase(good);
     {
@@ -289,10 +294,15 @@ TEST(RegistryStoppedWrite, AHotJournalIsRolledBackAndOnlyADatabaseStillDamagedAf
     const struct {
         const char* name;
         bool damaged;
-    } cases[] = {{"only the stopped change", false}, {"a torn page besides", true}};
+        const char* file; // in the temporary folder
+    } cases[] = {
+        {"only the stopped change", false, "stopped.sqlite"},
+        {"a torn page besides", true, "damaged.sqlite"},
+        {"only the stopped change, through the operator's link", false, "config/stopped.sqlite"},
+    };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const QString file = dir.path() + "/" + (c.damaged ? "damaged" : "stopped") + ".sqlite";
+        const QString file = dir.path() + "/" + c.file;
         writeFile(file, before);
         const int exit = runStopped(-1, true, [&] {
             sqlite3* db = nullptr;

@@ -24,6 +24,7 @@
 
 #include <cmath>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -280,7 +281,9 @@ TEST_F(ConfigurationTest, ASettingsFolderOtherUsersCanWriteIsNotUsed)
 // A settings folder that cannot be reached or made is told in the box and the log with the reason the
 // walk to it gives, naming the folder: one that cannot be looked at, one that cannot be made (the
 // system's own folder /proc takes no new folder), and another user's link on the way in a folder others
-// can write too, with its owner and that folder, which keeps the database from being used at all.
+// can write too, with its owner and that folder, which keeps the database from being used at all. A
+// folder of the operator's that is there but takes no file (a read-only home; a folder of the system's
+// for root, who may write any other) has no database to be read or kept: it cannot be made.
 TEST_F(ConfigurationTest, ASettingsFolderThatCannotBeReachedOrMadeIsToldWithTheWalksReason)
 {
     writeFile(env.root() + "/plain", "x");
@@ -288,6 +291,10 @@ TEST_F(ConfigurationTest, ASettingsFolderThatCannotBeReachedOrMadeIsToldWithTheW
     ASSERT_TRUE(QDir().mkpath(open));
     ASSERT_EQ(::chmod(QFile::encodeName(open).constData(), 0777), 0);
     ASSERT_TRUE(QDir().mkpath(env.root() + "/elsewhere"));
+    const QString readOnly = env.root() + "/read-only home/.config";
+    ASSERT_TRUE(QDir().mkpath(readOnly + "/KelstromLabs"));
+    ASSERT_EQ(::chmod(QFile::encodeName(readOnly + "/KelstromLabs").constData(), 0500), 0);
+    const QString ownProcess = QString("/proc/%1").arg(::getpid());
     // No file is there to be read or kept.
     const QString cannotBeMade = " does not exist and cannot be made: %1.\nThe program runs on its default settings.";
     const QString notUsed = " is not used: %1. Another user could read or change your settings, methods and sequences "
@@ -299,6 +306,8 @@ TEST_F(ConfigurationTest, ASettingsFolderThatCannotBeReachedOrMadeIsToldWithTheW
         QString top;
         QString told; // after the database's name
         bool needsRoot = false;
+        QString folder = {}; // the database's; top/KelstromLabs when empty
+        bool needsOtherThanRoot = false;
     } cases[] = {
         {"a file where a folder is to be", env.root() + "/plain/config",
          cannotBeMade.arg("the folder " + env.root() + "/plain/config cannot be looked at: Not a directory")},
@@ -310,15 +319,21 @@ TEST_F(ConfigurationTest, ASettingsFolderThatCannotBeReachedOrMadeIsToldWithTheW
                             "to the folder " + open + " that holds it (mode 0777), so the link is not followed: someone "
                             "else could have made it lead the file onto any file of yours"),
          true},
+        {"a folder without write permission", readOnly,
+         cannotBeMade.arg("cannot create " + readOnly + "/KelstromLabs/registry.sqlite: Permission denied"), false, {},
+         true},
+        {"a folder of the system's that takes no file", ownProcess,
+         cannotBeMade.arg("cannot create " + ownProcess + "/registry.sqlite: No such file or directory"), false,
+         ownProcess},
     };
     if (canGiveLinksAway()) {
         ASSERT_TRUE(makeStrangersLink(env.root() + "/elsewhere", open + "/link"));
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.needsRoot && !canGiveLinksAway())
+        if ((c.needsRoot && !canGiveLinksAway()) || (c.needsOtherThanRoot && ::geteuid() == 0))
             continue;
-        const QString file = c.top + "/KelstromLabs/registry.sqlite";
+        const QString file = (c.folder.isEmpty() ? c.top + "/KelstromLabs" : c.folder) + "/registry.sqlite";
         RegistryDatabase registry(file, RegistryDatabase::DefaultBusyTimeoutMs, c.top);
         PlatformServices services = env.services;
         services.registry = &registry;

@@ -438,6 +438,7 @@ bool CMainFrame::SupervisionTick()
         // the box may find the link back and lose it again, and that new loss must be left for the next
         // tick to count, not cleared when the box closes.
         api.acknowledgeLinkLoss();
+        ++linkLosses;
         UpdateStatusPane(omNotConnected);
         logLine("#main: Connection lost");
         setMode(omNotConnected);

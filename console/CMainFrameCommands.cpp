@@ -103,8 +103,9 @@ bool CMainFrame::StartSequence()
         } else {
             showOk("Can not start Sequence. Please, refill your pumps to the appropriate volume.", "Error");
         }
-    } else if (askToStart("Can not start Sequence. You have to Enable Instrument first. Do you want to Enable Instrument?",
-                        "Error")) {
+    } else if (askToStart("Can not start Sequence. You have to Enable Instrument first. Do you want to Enable "
+                          "Instrument?",
+                          "Error")) {
         bEnableInstrument(true);
     }
     return false;
@@ -227,8 +228,8 @@ bool CMainFrame::RefillPump1()
 {
     if (positionKnownOrAsk(0)
         && askToStart("You requested the Refill Pump1 procedure. It will take approximately 4 minutes. Do you want to "
-                    "continue?",
-                    "Warning"))
+                      "continue?",
+                      "Warning"))
         StartRefilling(0);
     return true;
 }
@@ -237,8 +238,8 @@ bool CMainFrame::RefillPump2()
 {
     if (positionKnownOrAsk(1)
         && askToStart("You requested the Refill Pump2 procedure. It will take approximately 4 minutes. Do you want to "
-                    "continue?",
-                    "Warning"))
+                      "continue?",
+                      "Warning"))
         StartRefilling(1);
     return true;
 }
@@ -255,8 +256,8 @@ bool CMainFrame::RefillBothPumps()
         return true;
     }
     if (askToStart("You requested the Refill Pumps procedure. It will take approximately 4 minutes. Do you want to "
-                 "continue?",
-                 "Warning"))
+                   "continue?",
+                   "Warning"))
         StartRefillingBoth();
     return true;
 }
@@ -264,8 +265,8 @@ bool CMainFrame::RefillBothPumps()
 bool CMainFrame::FlushPump1()
 {
     if (askToStart("You requested the Flush Pump1 procedure. It will take approximately 6 minutes. Do you want to "
-                 "continue?",
-                 "Warning")) {
+                   "continue?",
+                   "Warning")) {
         StartFlushing(0);
         journalLine("Flush Pumps started.");
     }
@@ -275,8 +276,8 @@ bool CMainFrame::FlushPump1()
 bool CMainFrame::FlushPump2()
 {
     if (askToStart("You requested the Flush Pump2 procedure. It will take approximately 6 minutes. Do you want to "
-                 "continue?",
-                 "Warning"))
+                   "continue?",
+                   "Warning"))
         StartFlushing(1);
     return true;
 }
@@ -284,8 +285,8 @@ bool CMainFrame::FlushPump2()
 bool CMainFrame::FlushBothPumps()
 {
     if (askToStart("You requested the Flush Pumps procedure. It will take approximately 6 minutes. Do you want to "
-                 "continue?",
-                 "Warning"))
+                   "continue?",
+                   "Warning"))
         StartFlushingBoth();
     return true;
 }
@@ -441,8 +442,8 @@ bool CMainFrame::FlushInstrument()
         return false;
     if (!engine.bInstrumentEnabled
         && askToStart("Can not start Instrument Flush Procedure. You have to Enable Instrument first. Do you want to "
-                    "Enable Instrument?",
-                    "Error"))
+                      "Enable Instrument?",
+                      "Error"))
         bEnableInstrument(true);
     if (!engine.bInstrumentEnabled)
         return false;
@@ -464,8 +465,8 @@ bool CMainFrame::PrepareForStorage()
     if (missing(prepareForShipping, "storage/shipping procedure"))
         return false;
     if (!askToStart("You requested the Prepare for Storage/Shipping Procedure.\n\nIt will take approximately 30 "
-                  "minutes.\n\nDo you want to continue?",
-                  "Warning"))
+                    "minutes.\n\nDo you want to continue?",
+                    "Warning"))
         return false;
     prepareForShipping->Start();
     setMode(omPrepareForStorage);

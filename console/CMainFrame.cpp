@@ -189,7 +189,11 @@ bool CMainFrame::setMode(qint32 mode)
             Menu.setText(MenuId::StopReset, "Stop");
             banner().ClearBanner();
             logLine("#main: SetMode(): pop-up Connection Lost message");
-            showOk("Lost connection with Instrument. Operation stopped.", "Unrecoverable Error!");
+            // The journal says that the work was stopped and why, as a banner would: it may stay up for
+            // hours, and the next entry is the READY of the instrument's return.
+            const QString text = "Lost connection with Instrument. Operation stopped.";
+            journalLine(text);
+            showOk(text, "Unrecoverable Error!");
             logLine("#main: SetMode(): pop-up Connection Lost message closed, Instrument Halted");
             return false;
         }
@@ -434,6 +438,7 @@ bool CMainFrame::SupervisionTick()
         // the box may find the link back and lose it again, and that new loss must be left for the next
         // tick to count, not cleared when the box closes.
         api.acknowledgeLinkLoss();
+        ++linkLosses;
         UpdateStatusPane(omNotConnected);
         logLine("#main: Connection lost");
         setMode(omNotConnected);

@@ -168,7 +168,9 @@ private:
     void endProcedure();
     void stopPump(int pump);
     bool togglePump(int pump);
-    bool askYesNo(const QString& text, const QString& caption);
+    // A command's question (Yes/No, No the default): true on Yes when what the command looked at
+    // before asking still holds after it.
+    bool askToStart(const QString& text, const QString& caption);
     void showOk(const QString& text, const QString& caption);
     // The box that names a method the run engine's last load refused for a set point beyond the
     // limits; nothing when it refused none.
@@ -198,4 +200,6 @@ private:
     NoBanner noBanner;
     // Set while the mode is being entered through a disable, which carries no completion banner.
     bool enteringByDisable = false;
+    // The ticks that found the link down: a command's question compares it before and after.
+    quint64 linkLosses = 0;
 };

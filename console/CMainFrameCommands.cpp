@@ -18,9 +18,23 @@
 #include "records/CMethodRegistry.h"
 #include "records/MethodLimits.h"
 
-bool CMainFrame::askYesNo(const QString& text, const QString& caption)
+bool CMainFrame::askToStart(const QString& text, const QString& caption)
 {
-    return services.messageBoxes->show(text, caption, MbButtons::YesNo, MbAnswer::No) == MbAnswer::Yes;
+    const quint64 lossesBefore = linkLosses;
+    const qint32 modeBefore = eOperatoinMode;
+    if (services.messageBoxes->show(text, caption, MbButtons::YesNo, MbAnswer::No) != MbAnswer::Yes)
+        return false;
+    // The box ran the tick: the link may have been lost meanwhile (what ran is ended, and NOT CONNECTED
+    // or the lost-connection box told the operator), or the mode moved on. The Yes answered a question
+    // about what held before; it starts something only where that still holds: no loss counted, and
+    // the mode the command was picked in, or the ready or stopped mode that what ran ended in.
+    const bool modeHolds = eOperatoinMode == modeBefore || eOperatoinMode == omReady || eOperatoinMode == omStop;
+    if (linkLosses == lossesBefore && modeHolds)
+        return true;
+    logLine(QString::asprintf("#main: Yes came after %s (mode=%d, when asked %d); nothing is started",
+                              linkLosses != lossesBefore ? "the link was lost" : "the mode changed", eOperatoinMode,
+                              modeBefore));
+    return false;
 }
 
 void CMainFrame::showOk(const QString& text, const QString& caption)
@@ -68,7 +82,7 @@ bool CMainFrame::EnsureInstrumentEnabled()
 {
     if (engine.bInstrumentEnabled)
         return true;
-    if (askYesNo("You have to Enable Instrument first. Do you want to Enable Instrument?", "Error"))
+    if (askToStart("You have to Enable Instrument first. Do you want to Enable Instrument?", "Error"))
         return bEnableInstrument(true);
     return false;
 }
@@ -89,8 +103,9 @@ bool CMainFrame::StartSequence()
         } else {
             showOk("Can not start Sequence. Please, refill your pumps to the appropriate volume.", "Error");
         }
-    } else if (askYesNo("Can not start Sequence. You have to Enable Instrument first. Do you want to Enable Instrument?",
-                        "Error")) {
+    } else if (askToStart("Can not start Sequence. You have to Enable Instrument first. Do you want to Enable "
+                          "Instrument?",
+                          "Error")) {
         bEnableInstrument(true);
     }
     return false;
@@ -212,9 +227,9 @@ bool CMainFrame::positionKnownOrAsk(int pump)
 bool CMainFrame::RefillPump1()
 {
     if (positionKnownOrAsk(0)
-        && askYesNo("You requested the Refill Pump1 procedure. It will take approximately 4 minutes. Do you want to "
-                    "continue?",
-                    "Warning"))
+        && askToStart("You requested the Refill Pump1 procedure. It will take approximately 4 minutes. Do you want to "
+                      "continue?",
+                      "Warning"))
         StartRefilling(0);
     return true;
 }
@@ -222,9 +237,9 @@ bool CMainFrame::RefillPump1()
 bool CMainFrame::RefillPump2()
 {
     if (positionKnownOrAsk(1)
-        && askYesNo("You requested the Refill Pump2 procedure. It will take approximately 4 minutes. Do you want to "
-                    "continue?",
-                    "Warning"))
+        && askToStart("You requested the Refill Pump2 procedure. It will take approximately 4 minutes. Do you want to "
+                      "continue?",
+                      "Warning"))
         StartRefilling(1);
     return true;
 }
@@ -240,18 +255,18 @@ bool CMainFrame::RefillBothPumps()
                "Warning");
         return true;
     }
-    if (askYesNo("You requested the Refill Pumps procedure. It will take approximately 4 minutes. Do you want to "
-                 "continue?",
-                 "Warning"))
+    if (askToStart("You requested the Refill Pumps procedure. It will take approximately 4 minutes. Do you want to "
+                   "continue?",
+                   "Warning"))
         StartRefillingBoth();
     return true;
 }
 
 bool CMainFrame::FlushPump1()
 {
-    if (askYesNo("You requested the Flush Pump1 procedure. It will take approximately 6 minutes. Do you want to "
-                 "continue?",
-                 "Warning")) {
+    if (askToStart("You requested the Flush Pump1 procedure. It will take approximately 6 minutes. Do you want to "
+                   "continue?",
+                   "Warning")) {
         StartFlushing(0);
         journalLine("Flush Pumps started.");
     }
@@ -260,32 +275,32 @@ bool CMainFrame::FlushPump1()
 
 bool CMainFrame::FlushPump2()
 {
-    if (askYesNo("You requested the Flush Pump2 procedure. It will take approximately 6 minutes. Do you want to "
-                 "continue?",
-                 "Warning"))
+    if (askToStart("You requested the Flush Pump2 procedure. It will take approximately 6 minutes. Do you want to "
+                   "continue?",
+                   "Warning"))
         StartFlushing(1);
     return true;
 }
 
 bool CMainFrame::FlushBothPumps()
 {
-    if (askYesNo("You requested the Flush Pumps procedure. It will take approximately 6 minutes. Do you want to "
-                 "continue?",
-                 "Warning"))
+    if (askToStart("You requested the Flush Pumps procedure. It will take approximately 6 minutes. Do you want to "
+                   "continue?",
+                   "Warning"))
         StartFlushingBoth();
     return true;
 }
 
 bool CMainFrame::EmptyPump1()
 {
-    if (askYesNo("You are asking to empty the Pump 1. Continue?", "Warning"))
+    if (askToStart("You are asking to empty the Pump 1. Continue?", "Warning"))
         StartEmptying(0);
     return true;
 }
 
 bool CMainFrame::EmptyPump2()
 {
-    if (askYesNo("You are asking to empty the Pump 2. Continue?", "Warning"))
+    if (askToStart("You are asking to empty the Pump 2. Continue?", "Warning"))
         StartEmptying(1);
     return true;
 }
@@ -293,7 +308,7 @@ bool CMainFrame::EmptyPump2()
 bool CMainFrame::EmptyBothPumps()
 {
     logLine("#menu: Empty Pump");
-    if (askYesNo("You are asking to empty both pumps. Continue?", "Warning"))
+    if (askToStart("You are asking to empty both pumps. Continue?", "Warning"))
         StartEmptyingBoth();
     return true;
 }
@@ -426,9 +441,9 @@ bool CMainFrame::FlushInstrument()
     if (missing(flushInstrument, "Flush Instrument procedure"))
         return false;
     if (!engine.bInstrumentEnabled
-        && askYesNo("Can not start Instrument Flush Procedure. You have to Enable Instrument first. Do you want to "
-                    "Enable Instrument?",
-                    "Error"))
+        && askToStart("Can not start Instrument Flush Procedure. You have to Enable Instrument first. Do you want to "
+                      "Enable Instrument?",
+                      "Error"))
         bEnableInstrument(true);
     if (!engine.bInstrumentEnabled)
         return false;
@@ -449,9 +464,9 @@ bool CMainFrame::PrepareForStorage()
 {
     if (missing(prepareForShipping, "storage/shipping procedure"))
         return false;
-    if (!askYesNo("You requested the Prepare for Storage/Shipping Procedure.\n\nIt will take approximately 30 "
-                  "minutes.\n\nDo you want to continue?",
-                  "Warning"))
+    if (!askToStart("You requested the Prepare for Storage/Shipping Procedure.\n\nIt will take approximately 30 "
+                    "minutes.\n\nDo you want to continue?",
+                    "Warning"))
         return false;
     prepareForShipping->Start();
     setMode(omPrepareForStorage);

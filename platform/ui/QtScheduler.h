@@ -1,17 +1,20 @@
-// The scheduler on QTimer: one timer per (owner, id), firing on the UI thread like a window timer.
+// The scheduler on QTimer, firing on the UI thread like a window timer: a timer goes on firing while its
+// own callback waits in a box (a nested event loop), which a bare QTimer does not do.
 #pragma once
 
 #include "platform/Scheduler.h"
 
+#include <QElapsedTimer>
 #include <QObject>
 #include <map>
 #include <utility>
+#include <vector>
 
 class QTimer;
 
 class QtScheduler : public Scheduler {
 public:
-    QtScheduler() = default;
+    QtScheduler();
     ~QtScheduler() override;
     QtScheduler(const QtScheduler&) = delete;
     QtScheduler& operator=(const QtScheduler&) = delete;
@@ -23,12 +26,19 @@ public:
 private:
     using Key = std::pair<const void*, int>;
     struct Entry {
-        QTimer* timer = nullptr;
+        int periodMs = 0;
+        qint64 dueMs = 0;        // on `monotonic`
+        QTimer* armed = nullptr; // the single-shot timer of the next firing; never one that is firing
         Callback callback;
     };
 
-    void fire(const Key& key, const QTimer* timer);
+    void arm(const Key& key, Entry& entry);
+    void release(QTimer* timer);
+    void fired(QTimer* timer);
 
-    QObject context; // parent of the timers, so stopped timers pending deletion go with the scheduler
+    QObject context; // parent of every QTimer, so they go with the scheduler
+    QElapsedTimer monotonic;
     std::map<Key, Entry> timers;
+    std::map<const QTimer*, Key> armedFor;
+    std::vector<QTimer*> spare; // idle timers, to be armed again
 };

@@ -11,7 +11,7 @@ struct ModeCase {
     qint32 requested;
     qint32 stopReason;
     qint32 mode;       // the mode afterwards
-    QString banner;    // empty: the banner is cleared, no journal line
+    QString banner;    // empty: the banner is cleared, no journal line but the box's
     qint64 seconds;    // how long the banner stays
     bool shutdown;     // the run engine was shut down (the instrument disabled)
     bool box;          // the lost-connection box
@@ -71,7 +71,8 @@ const ModeCase modeCases[] = {
     {6, 10, 0, 6, "", 0, false, false},
     {2, 20, 0, 2, "", 0, false, false},
     {2, -1, 0, 2, "", 0, false, false},
-    // Not connected: a box only when a sequence run, a sequence stop or an instrument flush was cut off.
+    // Not connected: a box, journaled, only when a sequence run, a sequence stop or an instrument flush
+    // was cut off.
     {2, 0, 0, 0, "", 0, false, false},
     {6, 0, 0, 0, "", 0, false, false},
     {8, 0, 0, 0, "", 0, false, false},
@@ -106,7 +107,11 @@ TEST(ModeTable, EveryTransitionShowsJournalsAndShutsDownAsItsRowSays)
         EXPECT_TRUE(rig.logged(QString("#main: setMode(): mode=%1; current mode=%2;").arg(c.requested).arg(c.previous)));
         EXPECT_EQ(rig.screen().bannerText, c.banner);
         const QString journalAdded = rig.journalText().mid(journalBefore.size() - QString("</body></html>").size());
-        if (c.banner.isEmpty()) {
+        if (c.box) {
+            // The box's text is journaled as one line, as a banner is.
+            EXPECT_EQ(journalAdded.count("</i> Lost connection with Instrument. Operation stopped.</h3>"), 1)
+                << journalAdded.toStdString();
+        } else if (c.banner.isEmpty()) {
             EXPECT_EQ(rig.journalText(), journalBefore);
         } else {
             EXPECT_EQ(rig.screen().bannerTimeout.Remaining(), c.seconds);

@@ -107,6 +107,37 @@ TEST(Tick, LostConnectionBoxLetsTicksRunWithoutASecondBox)
     EXPECT_EQ(rig.frame().eOperatoinMode, omNotConnected);
 }
 
+// The journal's record of a run that a lost link ended: the run's start, then the box's text as one
+// entry, written as the box opens (it may stay up for hours) and once however many ticks run inside it,
+// then the instrument's return.
+TEST(Tick, ARunEndedByALostLinkIsJournaledWithTheBoxsTextAsItOpens)
+{
+    const QString lost = "Lost connection with Instrument. Operation stopped.";
+    ConsoleRig rig;
+    ASSERT_TRUE(rig.startConnected());
+    ASSERT_TRUE(rig.loadAndEnable());
+    rig.frame().StartSequence();
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.journalText().contains("Method started: M1"); }, 10000));
+    QString journalWhileOpen;
+    rig.boxes().expect(lost, MbAnswer::Ok, [&] {
+        journalWhileOpen = rig.journalText();
+        rig.ticks(3);
+        rig.sim().plugIn();
+        ASSERT_TRUE(rig.runUntilMode(omReady, 10));
+    });
+    rig.sim().unplug();
+    ASSERT_TRUE(rig.advanceUntil([&] { return rig.boxes().pending() == 0; }, 5000));
+
+    EXPECT_TRUE(journalWhileOpen.contains("</i> " + lost + "</h3>")) << journalWhileOpen.toStdString();
+    const QString journal = rig.journalText();
+    EXPECT_EQ(journal.count(lost), 1);
+    const qsizetype started = journal.lastIndexOf("Method started: M1");
+    const qsizetype stopped = journal.indexOf(lost);
+    const qsizetype back = journal.lastIndexOf("INSTRUMENT CONNECTED AND READY");
+    EXPECT_LT(started, stopped);
+    EXPECT_LT(stopped, back);
+}
+
 TEST(Tick, ABannerShownWhileTheLostConnectionBoxIsOpenStays)
 {
     ConsoleRig rig;

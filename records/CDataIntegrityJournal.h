@@ -103,8 +103,11 @@ private:
     // stays as it is, and false.
     bool replaceWith(QFile& file, const GuardedSaveFile::Folder& folder, const QByteArray& name,
                      const QByteArray& whole, QString& reason);
-    // The guarded save's temporaries that a rewrite of the file, stopped part-way, left beside it go, each told.
-    void removeLeftoverTemporaries(const GuardedSaveFile::Folder& folder, const QByteArray& name);
+    // The guarded save's temporaries that a rewrite of the file, stopped part-way, left beside it go, each
+    // told; in a folder others can write they are kept under another name, each told.
+    void clearLeftovers(const GuardedSaveFile::Folder& folder, const QByteArray& name);
+    // A log line for each leftover of `save` (the words for the save) that was kept in the folder.
+    void tellKeptLeftovers(const QString& folder, const QString& save, const GuardedSaveFile::Leftovers& leftovers);
     // The head block and the closing tags of a new file, flushed, and the folder flushed after them.
     bool writeHead(QFile& file, const GuardedSaveFile::Folder& folder, const LocalDateTime& t, QString& reason);
     // Writes the entry over the closing tags at the end of the file, all or nothing, and flushes it.

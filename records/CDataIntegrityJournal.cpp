@@ -191,6 +191,9 @@ void CDataIntegrityJournal::JournalWriteEntry(const QByteArrayList& lines, bool 
         GuardedSaveFile::reachFolder(journalFolder(), GuardedSaveFile::MissingFolders::Made, &writer());
     if (folder.reached() && !pathOnDisk)
         pathOnDisk = flushFoldersOfThePath(folder);
+    QString ignored;
+    if (folder.reached() && !newFileNameOnDisk)
+        newFileNameOnDisk = writer().syncFolder(folder.descriptor, ignored);
     QFile file;
     const OwnFileOpening opening = folder.reached() ? openOwnFile(folder.descriptor, name, file, writer())
                                                     : OwnFileOpening {false, false, false, folder.error};
@@ -415,8 +418,10 @@ bool CDataIntegrityJournal::writeHead(QFile& file, const GuardedSaveFile::Folder
     // is written as every later one is.
     if (!file.seek(0) || !writer().append(file, fileHeaderAt(t) + closingTags, reason) || !writer().sync(file, reason))
         return false;
+    // The entry does not wait for the file's name to reach the disk: a flush that fails is tried again
+    // with the next entry.
     QString ignored;
-    writer().syncFolder(folder.descriptor, ignored);
+    newFileNameOnDisk = writer().syncFolder(folder.descriptor, ignored);
     return true;
 }
 

@@ -108,7 +108,8 @@ private:
     void clearLeftovers(const GuardedSaveFile::Folder& folder, const QByteArray& name);
     // A log line for each leftover of `save` (the words for the save) that was kept in the folder.
     void tellKeptLeftovers(const QString& folder, const QString& save, const GuardedSaveFile::Leftovers& leftovers);
-    // The head block and the closing tags of a new file, flushed, and the folder flushed after them.
+    // The head block and the closing tags of a new file, flushed, and the folder flushed after them (again
+    // at the next entry when that fails).
     bool writeHead(QFile& file, const GuardedSaveFile::Folder& folder, const LocalDateTime& t, QString& reason);
     // Writes the entry over the closing tags at the end of the file, all or nothing, and flushes it.
     Written writeEntry(QFile& file, const QByteArray& entry, QString& reason);
@@ -158,6 +159,8 @@ private:
     QString lastFileNotStored;
     // The folders of the journal folder's path are on the disk, each in the folder that holds it.
     bool pathOnDisk = false;
+    // The name of the new file last made is on the disk in the journal folder.
+    bool newFileNameOnDisk = true;
     // The box about a lost entry: owed or shown since the last entry that was written, and its text.
     bool failureTold = false;
     QString failureNotice;

@@ -665,6 +665,30 @@ TEST_F(StoppedWriteJournalTest, AStopInTheMiddleOfARaceInASharedFolderLosesNoFil
     }
 }
 
+// The name of a new file goes onto the disk with its head block; when that flush of the folder fails,
+// the entry goes in all the same and the next entry flushes the folder again, once.
+TEST_F(StoppedWriteJournalTest, ANewFilesNameThatDidNotReachTheDiskIsFlushedWithTheNextEntry)
+{
+    RecordingFileWriter disk;
+    env.services.fileWriter = &disk;
+    const QString folder = QFileInfo(config.JournalPath).canonicalFilePath();
+    disk.failingFolderSyncs = {folder};
+    journal.JournalWriteLine("Abc");
+    EXPECT_EQ(disk.events.count("sync folder " + folder), 1);
+    EXPECT_EQ(readFile(todaysFile()), golden("journal_first_entry.html"));
+    EXPECT_EQ(journal.takeFailureNotice(), QString());
+    disk.failingFolderSyncs.clear();
+    for (const char* text : {"the next entry", "the one after"}) {
+        SCOPED_TRACE(text);
+        disk.events.clear();
+        env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+        journal.JournalWriteLine(text);
+        EXPECT_EQ(disk.events.count("sync folder " + folder), text == std::string("the next entry") ? 1 : 0)
+            << disk.events.join('\n').toStdString();
+    }
+    env.services.fileWriter = nullptr;
+}
+
 // The file is read back before an entry whenever it is not as this program's last entry left it. Each
 // of the fields compared shows a change on its own: the size, with the modification time set back; the
 // change time, with the size kept; the inode, of a copy of the same size renamed over the file. The

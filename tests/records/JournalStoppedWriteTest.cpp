@@ -505,6 +505,43 @@ TEST_F(StoppedWriteJournalTest, ARewriteWhoseNewFileWasSwappedLeavesTheTornFileI
     }
 }
 
+// While a rewrite of a torn file is put in place, a co-user moves the day's file away (the swap then
+// finds nothing under the name) and another file of the operator's onto the name: that file is not
+// replaced, the rewrite is kept under a name of the second form, and the log says where each file is.
+TEST_F(StoppedWriteJournalTest, AFileMovedOntoTheDaysNameWhileARewriteIsPutInPlaceIsNotReplaced)
+{
+    const QByteArray& C = p.closing;
+    writeFile(todaysFile(), p.head + p.abc + C + p.method.mid(14) + p.sequence + C);
+    writeFile(config.JournalPath + "/report.txt", "the operator's report");
+    RecordingFileWriter disk;
+    env.services.fileWriter = &disk;
+    const QByteArray at = QFile::encodeName(config.JournalPath) + "/";
+    int calls = 0;
+    disk.beforeRename = [&](int, const QByteArray& from, const QByteArray& to) {
+        if (!from.startsWith("Vexa_20260615.html.vexa-save-") || to != "Vexa_20260615.html")
+            return;
+        if (++calls == 1)
+            ::rename((at + to).constData(), (at + "moved-away.html").constData());
+        if (calls == 2)
+            ::rename((at + "report.txt").constData(), (at + to).constData());
+    };
+    LogCapture capture(log);
+    entryOfANewStart();
+    env.services.fileWriter = nullptr;
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(readFile(todaysFile()), "the operator's report");
+    EXPECT_EQ(readFile(config.JournalPath + "/moved-away.html"), p.head + p.abc + C + p.method.mid(14) + p.sequence + C);
+    const QStringList kept = QDir(config.JournalPath).entryList({"Vexa_20260615.html.vexa-old-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readFile(config.JournalPath + "/" + kept[0]), p.head + p.abc + p.sequence + C);
+    EXPECT_TRUE(capture.contains(
+        "ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be written to " + todaysFile()
+        + " (a write that stopped part-way left it torn, and it could not be made whole: the file could not be put in "
+          "place of " + todaysFile() + ": someone else put another file under that name just before, which was left as "
+          "it was; the new file is now " + config.JournalPath + "/" + kept[0] + "); it is lost"))
+        << capture.lines.join('\n').toStdString();
+}
+
 // What a rewrite stopped part-way leaves beside the file, the guarded save's new file, goes when the file
 // is checked; the operator's own only, and only those: the operator's copies of the day's file (.backup,
 // .orig01, a hidden .backup) stay, whatever their name, and so do the hidden new files of earlier

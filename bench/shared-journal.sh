@@ -109,7 +109,8 @@ same "the forged file is as it was" "$forged" "$forgedsum"
 
 # 6. The operator's own file that the group may write: others could forge entries in it.
 as "$first" sh -c "cp -p '$file' '$shared/Vexa_open_$day.html'; chmod 0664 '$shared/Vexa_open_$day.html'"
-expect "an own file the group can write is refused" 1 "Reason: other users can write to it (mode 0664)" \
+expect "an own file the group can write is refused" 1 \
+  "Reason: the other members of the group $group can write to it (mode 0664)" \
   "$first" "$shared" "open"
 
 # 7. A folder the operator cannot make.

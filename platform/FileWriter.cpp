@@ -9,6 +9,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 bool FileWriter::sync(QFileDevice& file, QString& reason)
@@ -61,9 +62,38 @@ int FileWriter::link(int folder, const QByteArray& from, const QByteArray& to)
     return ::linkat(folder, from.constData(), folder, to.constData(), 0);
 }
 
+int FileWriter::remove(int folder, const QByteArray& name)
+{
+    return ::unlinkat(folder, name.constData(), 0);
+}
+
 int FileWriter::status(int descriptor, struct stat& info)
 {
     return ::fstat(descriptor, &info);
+}
+
+int FileWriter::renameReplacingNothing(int folder, const QByteArray& from, const QByteArray& to)
+{
+    if (rename(folder, from, to, RENAME_NOREPLACE) == 0)
+        return 0;
+    // Answers of a file system or kernel that cannot make the rename without replacing.
+    if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP)
+        return -1;
+    struct stat before {};
+    if (::fstatat(folder, from.constData(), &before, AT_SYMLINK_NOFOLLOW) != 0)
+        return -1;
+    if (link(folder, from, to) != 0) {
+        // Answers of a file system without second names: only a plain rename is left.
+        if (errno != EPERM && errno != ENOSYS && errno != ENOTSUP)
+            return -1;
+        return rename(folder, from, to, 0);
+    }
+    // The file has both names now; the old one goes only while it still names that file.
+    struct stat named {};
+    if (::fstatat(folder, from.constData(), &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_dev == before.st_dev
+        && named.st_ino == before.st_ino)
+        remove(folder, from);
+    return 0;
 }
 
 bool FileWriter::append(QFileDevice& file, QByteArrayView bytes, QString& reason)

@@ -35,13 +35,23 @@ public:
     virtual int openFile(int folder, const QByteArray& name, int flags, mode_t mode);
     // mkdirat(2): 0, or -1 with errno set.
     virtual int makeFolder(int folder, const QByteArray& name, mode_t mode);
-    // renameat2(2) within one folder, with its flags (0 or RENAME_EXCHANGE): 0, or -1 with errno set.
+    // renameat2(2) within one folder, with its flags (0, RENAME_EXCHANGE or RENAME_NOREPLACE): 0, or -1
+    // with errno set.
     virtual int rename(int folder, const QByteArray& from, const QByteArray& to, unsigned flags);
     // linkat(2) within one folder, a second name `to` for the file `from` (not following a link): 0, or
     // -1 with errno set.
     virtual int link(int folder, const QByteArray& from, const QByteArray& to);
+    // unlinkat(2) of a file within one folder: 0, or -1 with errno set.
+    virtual int remove(int folder, const QByteArray& name);
     // fstat(2) of an open file: 0, or -1 with errno set.
     virtual int status(int descriptor, struct stat& info);
+
+    // Gives the file `from` the name `to` where nothing stands under it, and replaces nothing that
+    // someone puts there meanwhile: a rename that replaces nothing, or, where the file system has none,
+    // a second name `to` and then the name `from` removed (only while it is still that file). Where the
+    // file system has neither, a plain rename, which replaces what stands at `to`. 0, or -1 with errno
+    // set: EEXIST when something stands at `to`, which stays, and the file keeps the name `from`.
+    int renameReplacingNothing(int folder, const QByteArray& from, const QByteArray& to);
 
     // Appends the bytes at the end of the file (where its position must stand, as it always does in a
     // file opened for appending) whole or not at all: a write that falls short is cut back to the old

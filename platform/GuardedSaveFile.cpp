@@ -350,31 +350,41 @@ bool GuardedSaveFile::isTemporaryOf(QByteArrayView entry, QByteArrayView name)
            && std::all_of(entry.end() - suffixLength, entry.end(), isSuffixLetter);
 }
 
-QByteArrayList GuardedSaveFile::removeTemporariesOf(const Folder& folder, const QByteArray& name)
+GuardedSaveFile::Leftovers GuardedSaveFile::clearLeftoversOf(const Folder& folder, const QByteArray& name,
+                                                            FileWriter* writer)
 {
-    QByteArrayList removed;
+    Leftovers leftovers;
     const int listing = ::openat(folder.descriptor, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     DIR* entries = listing >= 0 ? ::fdopendir(listing) : nullptr;
     if (!entries) {
         if (listing >= 0)
             ::close(listing);
-        return removed;
+        return leftovers;
     }
     QByteArrayList found;
     while (const dirent* entry = ::readdir(entries))
         if (isTemporaryOf(entry->d_name, name))
             found << QByteArray(entry->d_name);
     ::closedir(entries);
+    if (found.isEmpty())
+        return leftovers;
+    leftovers.othersWrite = otherWritersOf(folder.descriptor, folder.path);
     for (const QByteArray& temporary : found) {
         struct stat info {};
         // Only the operator's own: a co-user's file of the same form is theirs.
         if (::fstatat(folder.descriptor, temporary.constData(), &info, AT_SYMLINK_NOFOLLOW) != 0
             || !S_ISREG(info.st_mode) || info.st_uid != ::geteuid() || info.st_nlink != 1)
             continue;
-        if (::unlinkat(folder.descriptor, temporary.constData(), 0) == 0)
-            removed << temporary;
+        if (leftovers.othersWrite.isEmpty()) {
+            if (::unlinkat(folder.descriptor, temporary.constData(), 0) == 0)
+                leftovers.found << Leftover {temporary, QByteArray()};
+            continue;
+        }
+        const QByteArray kept = nameBeside(name, keptMarker);
+        const bool moved = fileWriterOr(writer).renameReplacingNothing(folder.descriptor, temporary, kept) == 0;
+        leftovers.found << Leftover {temporary, moved ? kept : temporary};
     }
-    return removed;
+    return leftovers;
 }
 
 QString GuardedSaveFile::targetPath() const
@@ -532,55 +542,66 @@ bool GuardedSaveFile::commit()
     error.clear();
     QString reason;
     bool placed = false;
-    if (::fchmod(fd, finalMode()) != 0)
+    namesChanged = false;
+    if (::fchmod(fd, finalMode()) != 0) {
         failWithErrno("The file's permissions could not be set");
-    else if (!writer.sync(stream, reason))
+    } else if (!writer.sync(stream, reason)) {
         fail("The file could not be written to the disk: " + reason);
-    else if (!namesThisFile(temporaryName))
+    } else if (!namesThisFile(temporaryName)) {
+        namesChanged = true;
+        const QByteArray theirs = keepAside(temporaryName);
         fail("The new file " + inFolder(temporaryName) + " was replaced by someone else while it was written"
-             + nowAt(", and what was put in its place is now ", temporaryName));
-    else
+             + nowAt(", and what was put in its place is now ", theirs));
+    } else {
         placed = putInPlace();
+    }
     stream.close();
     cancel();
-    if (!placed)
+    if (!namesChanged)
         return false;
-    // The new name on the disk too, so that a power cut cannot bring the old file back.
-    if (!writer.syncFolder(folder, reason))
-        return fail("The file was put in place of " + targetPath() + ", but its folder could not be written to the disk: "
-                    + reason);
-    return error.isEmpty();
+    // The new names on the disk too, those of a failed save as well: a power cut must bring back neither
+    // the old file nor a file under a name it has left, such as the old file put back under its name.
+    if (!writer.syncFolder(folder, reason)) {
+        if (error.isEmpty())
+            return fail("The file was put in place of " + targetPath() + ", but its folder could not be written to the "
+                        "disk: " + reason);
+        return fail(error + "; and its folder could not be written to the disk: " + reason);
+    }
+    return placed && error.isEmpty();
 }
 
 bool GuardedSaveFile::putInPlace()
 {
     // What stood at the target goes to a name of the save's own, `aside`: the temporary's, swapped with
     // the new file in one step, or, where the file system cannot swap two names, a second name of the old
-    // file (or the old file moved there) while a plain rename puts the new file in place.
+    // file (or the old file moved there) while a rename puts the new file in place. Only over the old
+    // file under its second name does that rename replace what stands at the target; everywhere else
+    // nothing is expected there, and the new file takes the name only while it is free.
     QByteArray aside;
     if (writer.rename(folder, temporaryName, name, RENAME_EXCHANGE) == 0) {
+        namesChanged = true;
         aside = temporaryName;
     } else {
-        // Nothing at the target any more, or a file system that cannot swap two names: a plain rename.
+        // Nothing at the target any more, or a file system that cannot swap two names.
         const int e = errno;
         if (e != ENOENT && e != EINVAL && e != ENOSYS && e != ENOTSUP)
             return failWithErrno("The file could not be put in place of " + targetPath());
+        namesChanged = true;
+        bool overSecondName = false;
         if (e != ENOENT && replacing) {
             aside = nameBeside(name, keptMarker);
-            if (writer.link(folder, name, aside) != 0 && writer.rename(folder, name, aside, 0) != 0) {
+            if (writer.link(folder, name, aside) == 0) {
+                overSecondName = true;
+            } else if (writer.renameReplacingNothing(folder, name, aside) != 0) {
                 if (errno != ENOENT)
                     return failWithErrno("The file could not be put in place of " + targetPath());
                 aside.clear(); // the old file went meanwhile, and nothing stands at the target
             }
         }
-        if (writer.rename(folder, temporaryName, name, 0) != 0) {
-            const QString failed = "The file could not be put in place of " + targetPath() + ": " + systemReason(errno);
-            // The old file's second name goes, or the old file back under its name.
-            if (aside.isEmpty() || (namesReplacedFile(name) ? ::unlinkat(folder, aside.constData(), 0)
-                                                            : writer.rename(folder, aside, name, 0)) == 0)
-                return fail(failed);
-            return fail(failed + "; the file that stood there is now " + inFolder(aside));
-        }
+        const int placed = overSecondName ? writer.rename(folder, temporaryName, name, 0)
+                                          : writer.renameReplacingNothing(folder, temporaryName, name);
+        if (placed != 0)
+            return notPlaced(aside);
     }
     temporaryName.clear();
     if (!namesThisFile(name))
@@ -590,8 +611,30 @@ bool GuardedSaveFile::putInPlace()
         ::unlinkat(folder, aside.constData(), 0);
     else if (!aside.isEmpty())
         fail("The file was put in place of " + targetPath() + ", but someone had moved another file onto that name "
-             "just before" + nowAt("; that file is now ", aside));
+             "just before" + nowAt("; that file is now ", keepAside(aside)));
     return true;
+}
+
+bool GuardedSaveFile::notPlaced(const QByteArray& aside)
+{
+    const int e = errno;
+    const QString failed = "The file could not be put in place of " + targetPath();
+    if (e == EEXIST) {
+        // Someone put a file under the name while it was free: theirs stays, and so does the new file, under
+        // a name that no clean-up takes. What stood there before stays where it was moved.
+        const QByteArray kept = keepAside(std::exchange(temporaryName, QByteArray()));
+        return fail(failed + ": someone else put another file under that name just before, which was left as it was"
+                    + nowAt("; the new file is now ", kept) + nowAt("; the file that stood there is now ", aside));
+    }
+    // The old file's second name goes, or the old file back under its name.
+    QByteArray left = aside;
+    if (!aside.isEmpty() && namesReplacedFile(name) && namesReplacedFile(aside)) {
+        if (::unlinkat(folder, aside.constData(), 0) == 0)
+            left.clear();
+    } else if (!aside.isEmpty() && writer.renameReplacingNothing(folder, aside, name) == 0) {
+        left.clear();
+    }
+    return fail(failed + ": " + systemReason(e) + nowAt("; the file that stood there is now ", left));
 }
 
 bool GuardedSaveFile::putBack(const QByteArray& aside)
@@ -603,31 +646,31 @@ bool GuardedSaveFile::putBack(const QByteArray& aside)
     if (namesReplacedFile(name))
         return fail(swapped + ", which was left as it was");
     const QByteArray theirs = nameBeside(name, keptMarker);
-    int error = writer.rename(folder, name, theirs, 0) == 0 || errno == ENOENT ? 0 : errno;
+    int error = writer.renameReplacingNothing(folder, name, theirs) == 0 || errno == ENOENT ? 0 : errno;
     const QString moved = nowAt(", and what was put in its place is now ", theirs);
     if (aside.isEmpty() || !standsAt(aside))
         return fail(swapped + moved);
-    if (error == 0 && writer.rename(folder, aside, name, 0) != 0)
+    if (error == 0 && writer.renameReplacingNothing(folder, aside, name) != 0)
         error = errno;
     if (error == 0)
         return fail(swapped + ", which was left as it was" + moved);
     return fail(swapped + ", and the file that stood there could not be put back (" + systemReason(error) + ")"
-                + nowAt("; it is now ", aside) + moved);
+                + nowAt("; it is now ", keepAside(aside)) + moved);
 }
 
-QString GuardedSaveFile::nowAt(const QString& lead, const QByteArray& entry)
+QByteArray GuardedSaveFile::keepAside(const QByteArray& entry)
 {
-    if (!standsAt(entry))
-        return QString();
     // Under the temporary's name the clean-up after a stopped save would take it for one: it gets a name
     // of the second form, which the clean-up never removes.
-    QByteArray at = entry;
-    if (isTemporaryOf(entry, name)) {
-        const QByteArray kept = nameBeside(name, keptMarker);
-        if (writer.rename(folder, entry, kept, 0) == 0)
-            at = kept;
-    }
-    return lead + inFolder(at);
+    if (entry.isEmpty() || !isTemporaryOf(entry, name) || !standsAt(entry))
+        return entry;
+    const QByteArray kept = nameBeside(name, keptMarker);
+    return writer.renameReplacingNothing(folder, entry, kept) == 0 ? kept : entry;
+}
+
+QString GuardedSaveFile::nowAt(const QString& lead, const QByteArray& entry) const
+{
+    return !entry.isEmpty() && standsAt(entry) ? lead + inFolder(entry) : QString();
 }
 
 bool GuardedSaveFile::standsAt(const QByteArray& entry) const

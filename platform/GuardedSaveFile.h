@@ -10,6 +10,7 @@
 #include <QByteArrayList>
 #include <QByteArrayView>
 #include <QFile>
+#include <QList>
 #include <QString>
 
 #include <sys/stat.h>
@@ -80,12 +81,14 @@ public:
     // still holds it and puts it in place: the target's old file and the new one change names in one
     // step, or, where the file system cannot swap two names, the old file keeps a second name
     // ("<name>.vexa-old-XXXXXX", or is moved there where the file system has no second names) while a
-    // plain rename puts the new file in place. Then the folder is flushed. The save removes only its own
-    // temporary and the file it replaced, under a name it made itself: what a co-user of the folder
-    // swapped in or moved onto a name just before stays, under a name of the second form (which no
-    // clean-up removes), and the old file goes back under its name when the new file did not take it.
-    // False with errorString(), which then says where each such file is; the target holds what it held
-    // before, or the new file when the error says so.
+    // rename puts the new file in place. Where nothing is expected at the target (the old file went
+    // meanwhile, a new file, the old file moved aside), that rename replaces nothing: a file someone put
+    // there stays, and the new file is kept under a name of the second form. Then the folder is flushed,
+    // after a failed save too. The save removes only its own temporary and the file it replaced, under a
+    // name it made itself: what a co-user of the folder swapped in or moved onto a name just before
+    // stays, under a name of the second form (which no clean-up removes), and the old file goes back
+    // under its name when the new file did not take it. False with errorString(), which then says where
+    // each such file is; the target holds what it held before, or the new file when the error says so.
     bool commit();
     // Removes the temporary, when it is still this file.
     void cancel();
@@ -104,9 +107,23 @@ public:
     // an operator's copy such as "<name>.backup" or ".<name>.orig01" never is, nor the hidden
     // ".<name>.XXXXXX" of earlier versions, which may be an operator's hidden copy just as well.
     static bool isTemporaryOf(QByteArrayView entry, QByteArrayView name);
-    // Removes the temporaries of `name` in the folder that a save stopped part-way left, of the
-    // operator's own only (a regular file with one name); the names removed.
-    static QByteArrayList removeTemporariesOf(const Folder& folder, const QByteArray& name);
+
+    // A temporary of a file's name that a save stopped part-way left, and what the clean-up did with it.
+    struct Leftover {
+        QByteArray name;   // as it was found
+        QByteArray keptAs; // the name it stands under now; empty when it was removed
+    };
+    struct Leftovers {
+        QList<Leftover> found;
+        // Who besides the operator and root can change what the folder holds, in words; empty when
+        // nobody can. Then a race (a save's swap, a file moved onto the target, a stop in between) may
+        // have left any file of the operator's under a temporary's name, and every one is kept.
+        QString othersWrite;
+    };
+    // The temporaries of `name` in the folder that a save stopped part-way left, of the operator's own
+    // only (a regular file with one name): removed where nobody else can write the folder, and elsewhere
+    // given a name of the second form ("<name>.vexa-old-XXXXXX"), which no clean-up takes.
+    static Leftovers clearLeftoversOf(const Folder& folder, const QByteArray& name, FileWriter* writer = nullptr);
 
 private:
     bool resolve();
@@ -117,11 +134,15 @@ private:
     // True when the new file took the target's name; errorString() is set when the save must not report
     // success all the same.
     bool putInPlace();
+    // The rename that puts the new file in place failed (errno): the old file, moved or given a second
+    // name as `aside`, goes back, or the new file is kept when someone took the name meanwhile.
+    bool notPlaced(const QByteArray& aside);
     // The new file did not take the target's name: what did leaves it, and `aside` goes back.
     bool putBack(const QByteArray& aside);
-    // `lead` and the path of what stands under the entry, moved first from a temporary's name to one of
-    // the second form; empty when nothing stands there.
-    QString nowAt(const QString& lead, const QByteArray& entry);
+    // What stands under the entry, moved from a temporary's name to one of the second form: its name now.
+    QByteArray keepAside(const QByteArray& entry);
+    // `lead` and the path of what stands under the entry; empty when nothing stands there.
+    QString nowAt(const QString& lead, const QByteArray& entry) const;
     bool standsAt(const QByteArray& entry) const;
     // The path of an entry of the target's folder, for the messages.
     QString inFolder(const QByteArray& entry) const;
@@ -139,6 +160,7 @@ private:
     int givenFolder = -1;     // the folder of the second constructor, not owned
     QString error;
     bool refusedLink = false;
+    bool namesChanged = false; // the commit renamed, or may have renamed, something in the folder
     int folder = -1;          // the target's folder, held open (O_PATH) from the walk to the rename
     QString folderPath;       // the folder as the walk reached it, for the messages
     QByteArray name;          // the target's name in the folder

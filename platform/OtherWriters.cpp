@@ -191,6 +191,12 @@ QString privateFolderRefusalOf(int folder, const QString& path)
     return othersWhoCanChange(folder, "the folder " + path, {operatorUid}, {operatorUid});
 }
 
+QString otherWritersOf(int folder, const QString& path)
+{
+    const uid_t operatorUid = ::geteuid();
+    return othersWhoCanChange(folder, "the folder " + path, {0, operatorUid}, {operatorUid});
+}
+
 QString linkRefusalOf(int folder, const QString& folderPath, const QString& link, uid_t owner)
 {
     const uid_t operatorUid = ::geteuid();

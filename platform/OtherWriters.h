@@ -25,6 +25,11 @@ bool isOwnGroupOf(const UserEntry& user, gid_t gid, const GroupEntry& group);
 // user's, or someone else can write to it; empty when it may. `path` names it in the text.
 QString privateFolderRefusalOf(int folder, const QString& path);
 
+// Who besides the operator and root can change what the folder (any descriptor, O_PATH too) holds: its
+// owner, when that is another user, or another writer, in words that name it by `path`; empty when
+// nobody can.
+QString otherWritersOf(int folder, const QString& path);
+
 // Why a link of `owner` that stands in the folder (a descriptor; `folderPath` names it) is not
 // followed, naming the link, its owner and who else could have put it there; empty when it is followed.
 QString linkRefusalOf(int folder, const QString& folderPath, const QString& link, uid_t owner);

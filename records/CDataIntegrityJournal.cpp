@@ -191,6 +191,9 @@ void CDataIntegrityJournal::JournalWriteEntry(const QByteArrayList& lines, bool 
         GuardedSaveFile::reachFolder(journalFolder(), GuardedSaveFile::MissingFolders::Made, &writer());
     if (folder.reached() && !pathOnDisk)
         pathOnDisk = flushFoldersOfThePath(folder);
+    QString ignored;
+    if (folder.reached() && !newFileNameOnDisk)
+        newFileNameOnDisk = writer().syncFolder(folder.descriptor, ignored);
     QFile file;
     const OwnFileOpening opening = folder.reached() ? openOwnFile(folder.descriptor, name, file, writer())
                                                     : OwnFileOpening {false, false, false, folder.error};
@@ -204,7 +207,7 @@ void CDataIntegrityJournal::JournalWriteEntry(const QByteArrayList& lines, bool 
     QString reason;
     bool fresh = file.size() == 0;
     if (!fresh && !leftAsWritten(file, path)) {
-        removeLeftoverTemporaries(folder, name);
+        clearLeftovers(folder, name);
         if (!makeWhole(file, folder, name, path, fresh, reason)) {
             log.Log("ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be written to " + path
                     + " (" + reason + "); it is lost");
@@ -252,6 +255,7 @@ void CDataIntegrityJournal::checkFileOfAnEarlierStart(const QString& todaysPath)
     if (!reading.problem.isEmpty())
         log.Log("WARNING: CDataIntegrityJournal: " + lastFile.filePath()
                 + ", which names the journal file written last, could not be read (" + reading.problem + ")");
+    tellKeptLeftovers(reading.folder, QString("a store of ") + LastJournalFile::FileName, reading.leftovers);
     storedLastFile = reading.path;
     const QString path = reading.path;
     if (path.isEmpty() || path == todaysPath)
@@ -278,7 +282,7 @@ void CDataIntegrityJournal::checkFileOfAnEarlierStart(const QString& todaysPath)
             notChecked(opening.refusal);
         return;
     }
-    removeLeftoverTemporaries(folder, name);
+    clearLeftovers(folder, name);
     bool fresh = false;
     QString reason;
     if (file.size() > 0 && !makeWhole(file, folder, name, path, fresh, reason))
@@ -381,12 +385,30 @@ bool CDataIntegrityJournal::replaceWith(QFile& file, const GuardedSaveFile::Fold
     return true;
 }
 
-void CDataIntegrityJournal::removeLeftoverTemporaries(const GuardedSaveFile::Folder& folder, const QByteArray& name)
+void CDataIntegrityJournal::clearLeftovers(const GuardedSaveFile::Folder& folder, const QByteArray& name)
 {
-    for (const QByteArray& leftover : GuardedSaveFile::removeTemporariesOf(folder, name))
-        log.Log("WARNING: CDataIntegrityJournal: " + folder.path + "/" + QFile::decodeName(leftover)
-                + ", a new file that a rewrite of " + QFile::decodeName(name)
-                + " left behind when it stopped part-way, was removed");
+    const GuardedSaveFile::Leftovers leftovers = GuardedSaveFile::clearLeftoversOf(folder, name, &writer());
+    for (const GuardedSaveFile::Leftover& leftover : leftovers.found)
+        if (leftover.keptAs.isEmpty())
+            log.Log("WARNING: CDataIntegrityJournal: " + folder.path + "/" + QFile::decodeName(leftover.name)
+                    + ", a new file that a rewrite of " + QFile::decodeName(name)
+                    + " left behind when it stopped part-way, was removed");
+    tellKeptLeftovers(folder.path, "a rewrite of " + QFile::decodeName(name), leftovers);
+}
+
+void CDataIntegrityJournal::tellKeptLeftovers(const QString& folder, const QString& save,
+                                              const GuardedSaveFile::Leftovers& leftovers)
+{
+    for (const GuardedSaveFile::Leftover& leftover : leftovers.found) {
+        if (leftover.keptAs.isEmpty())
+            continue;
+        const QString kept = leftover.keptAs == leftover.name
+                                 ? QString("was not removed")
+                                 : "was kept as " + folder + "/" + QFile::decodeName(leftover.keptAs) + " and not removed";
+        log.Log("WARNING: CDataIntegrityJournal: " + folder + "/" + QFile::decodeName(leftover.name)
+                + ", under the name of a new file that " + save + " leaves behind when it stops part-way, " + kept
+                + ": " + leftovers.othersWrite + ", so someone else may have put another file of yours under that name");
+    }
 }
 
 bool CDataIntegrityJournal::writeHead(QFile& file, const GuardedSaveFile::Folder& folder, const LocalDateTime& t,
@@ -396,8 +418,10 @@ bool CDataIntegrityJournal::writeHead(QFile& file, const GuardedSaveFile::Folder
     // is written as every later one is.
     if (!file.seek(0) || !writer().append(file, fileHeaderAt(t) + closingTags, reason) || !writer().sync(file, reason))
         return false;
+    // The entry does not wait for the file's name to reach the disk: a flush that fails is tried again
+    // with the next entry.
     QString ignored;
-    writer().syncFolder(folder.descriptor, ignored);
+    newFileNameOnDisk = writer().syncFolder(folder.descriptor, ignored);
     return true;
 }
 

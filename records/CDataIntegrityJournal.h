@@ -103,9 +103,13 @@ private:
     // stays as it is, and false.
     bool replaceWith(QFile& file, const GuardedSaveFile::Folder& folder, const QByteArray& name,
                      const QByteArray& whole, QString& reason);
-    // The guarded save's temporaries that a rewrite of the file, stopped part-way, left beside it go, each told.
-    void removeLeftoverTemporaries(const GuardedSaveFile::Folder& folder, const QByteArray& name);
-    // The head block and the closing tags of a new file, flushed, and the folder flushed after them.
+    // The guarded save's temporaries that a rewrite of the file, stopped part-way, left beside it go, each
+    // told; in a folder others can write they are kept under another name, each told.
+    void clearLeftovers(const GuardedSaveFile::Folder& folder, const QByteArray& name);
+    // A log line for each leftover of `save` (the words for the save) that was kept in the folder.
+    void tellKeptLeftovers(const QString& folder, const QString& save, const GuardedSaveFile::Leftovers& leftovers);
+    // The head block and the closing tags of a new file, flushed, and the folder flushed after them (again
+    // at the next entry when that fails).
     bool writeHead(QFile& file, const GuardedSaveFile::Folder& folder, const LocalDateTime& t, QString& reason);
     // Writes the entry over the closing tags at the end of the file, all or nothing, and flushes it.
     Written writeEntry(QFile& file, const QByteArray& entry, QString& reason);
@@ -155,6 +159,8 @@ private:
     QString lastFileNotStored;
     // The folders of the journal folder's path are on the disk, each in the folder that holds it.
     bool pathOnDisk = false;
+    // The name of the new file last made is on the disk in the journal folder.
+    bool newFileNameOnDisk = true;
     // The box about a lost entry: owed or shown since the last entry that was written, and its text.
     bool failureTold = false;
     QString failureNotice;

@@ -28,7 +28,8 @@ LastJournalFile::Reading LastJournalFile::read() const
         InstanceLock::dataFolder(services.paths), GuardedSaveFile::MissingFolders::Refused, &writer);
     if (folder.reached()) {
         // What a store stopped part-way left beside the name: the program's own temporaries, nobody else's.
-        GuardedSaveFile::removeTemporariesOf(folder, FileName);
+        reading.folder = folder.path;
+        reading.leftovers = GuardedSaveFile::clearLeftoversOf(folder, FileName, &writer);
         QFile file;
         const OwnFileOpening opening = openOwnFile(folder.descriptor, FileName, file, writer, false);
         if (opening.opened) {

@@ -21,6 +21,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <functional>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -326,7 +327,8 @@ TEST_F(GuardedSaveFileTest, TheFileIsOnTheDiskBeforeItsRenameAndTheFolderAfterIt
     const Case cases[] = {
         {"a file replaced", "old.exp", false, {"exchange old.exp.vexa-save-XXXXXX with old.exp"}},
         {"a new file", "new.exp", false,
-         {"exchange new.exp.vexa-save-XXXXXX with new.exp", "rename new.exp.vexa-save-XXXXXX to new.exp"}},
+         {"exchange new.exp.vexa-save-XXXXXX with new.exp",
+          "rename new.exp.vexa-save-XXXXXX to new.exp (replacing nothing)"}},
         // The old file keeps a second name until the new one is in place.
         {"a file system that cannot swap names", "old.exp", true,
          {"exchange old.exp.vexa-save-XXXXXX with old.exp", "link old.exp to old.exp.vexa-old-XXXXXX",
@@ -415,7 +417,7 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
         {"names swapped in one step", false, false, "", swappedError + ", which was left as it was" + theirs,
          "the earlier archive", {"the co-user's file"}},
         {"names swapped in one step, and the old file cannot go back", false, false,
-         "rename Vexa.zip.vexa-save-XXXXXX to Vexa.zip", swappedError + notBack + theirs, "<missing>",
+         "rename Vexa.zip.vexa-save-XXXXXX to Vexa.zip (replacing nothing)", swappedError + notBack + theirs, "<missing>",
          {"the co-user's file", "the earlier archive"}},
         {"a new file, a co-user's file put there", false, false, "", swappedError + theirs, "<missing>",
          {"the co-user's file"}, true},
@@ -429,7 +431,8 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
          swappedError + ", which was left as it was" + theirs, "the earlier archive", {"the co-user's file"}},
         {"a plain rename, the old file moved aside", true, true, "", swappedError + ", which was left as it was" + theirs,
          "the earlier archive", {"the co-user's file"}},
-        {"a plain rename, and the old file cannot go back", true, true, "rename Vexa.zip.vexa-old-XXXXXX to Vexa.zip",
+        {"a plain rename, and the old file cannot go back", true, true,
+         "rename Vexa.zip.vexa-old-XXXXXX to Vexa.zip (replacing nothing)",
          swappedError + notBack + theirs, "<missing>", {"the co-user's file", "the earlier archive"}},
     };
     for (const Case& c : cases) {
@@ -475,6 +478,8 @@ TEST_F(GuardedSaveFileTest, ATemporarySwappedJustBeforeItsRenameNeverStaysInTheT
         EXPECT_EQ(readFile(path("Vexa.zip")), c.target);
         EXPECT_FALSE(isLink("Vexa.zip"));
         EXPECT_EQ(filesIn("").filter(".vexa-save-"), QStringList());
+        // The names the failed save moved are on the disk when it returns.
+        EXPECT_EQ(disk.events.last(), "sync folder " + QDir(tmp.path()).canonicalPath());
         QByteArrayList kept;
         for (const QString& name : filesIn("").filter(".vexa-old-")) {
             kept << readFile(path(name));
@@ -497,9 +502,10 @@ TEST_F(GuardedSaveFileTest, AnotherFileMovedOntoTheTargetJustBeforeIsKeptAndTold
         const char* what;
         bool noExchange;
         bool noLinks;
+        bool unflushed = false; // the folder cannot be flushed afterwards: the error says that as well
     };
     for (const Case& c : {Case {"names swapped in one step", false, false}, Case {"a second name", true, false},
-                          Case {"moved aside", true, true}}) {
+                          Case {"moved aside", true, true}, Case {"names swapped, the folder not flushed", false, false, true}}) {
         SCOPED_TRACE(c.what);
         for (const QString& left : filesIn(""))
             QFile::remove(path(left));
@@ -508,6 +514,8 @@ TEST_F(GuardedSaveFileTest, AnotherFileMovedOntoTheTargetJustBeforeIsKeptAndTold
         RecordingFileWriter disk;
         disk.noExchange = c.noExchange;
         disk.noLinks = c.noLinks;
+        if (c.unflushed)
+            disk.failingFolderSyncs = {"*"};
         disk.beforeRename = [&](int, const QByteArray& from, const QByteArray&) {
             if (from.contains(".vexa-save-") && QFileInfo::exists(path("report.txt"))) {
                 ASSERT_EQ(::rename(QFile::encodeName(path("report.txt")).constData(), QFile::encodeName(target).constData()), 0);
@@ -521,13 +529,131 @@ TEST_F(GuardedSaveFileTest, AnotherFileMovedOntoTheTargetJustBeforeIsKeptAndTold
         const QStringList kept = filesIn("").filter(".vexa-old-");
         ASSERT_EQ(kept.size(), 1);
         EXPECT_EQ(file.errorString(), "The file was put in place of " + target + ", but someone had moved another file onto "
-                                      "that name just before; that file is now " + QDir::cleanPath(path(kept[0])));
+                                      "that name just before; that file is now " + QDir::cleanPath(path(kept[0]))
+                                      + (c.unflushed ? "; and its folder could not be written to the disk: Input/output error"
+                                                     : ""));
         EXPECT_EQ(disk.events.last(), "sync folder " + QDir(tmp.path()).canonicalPath());
 
         const GuardedSaveFile::Folder folder = GuardedSaveFile::reachFolder(tmp.path(), GuardedSaveFile::MissingFolders::Refused);
-        EXPECT_EQ(GuardedSaveFile::removeTemporariesOf(folder, "Vexa.zip"), QByteArrayList());
+        EXPECT_TRUE(GuardedSaveFile::clearLeftoversOf(folder, "Vexa.zip").found.isEmpty());
         EXPECT_EQ(readFile(path(kept[0])), "the operator's report");
         EXPECT_EQ(filesIn(""), QStringList({"Vexa.zip", kept[0]}));
+    }
+}
+
+// Where nothing is expected at the target (the old file was moved away before the swap, a new file,
+// the old file moved aside where the file system has no second names), a file that a co-user moves onto
+// the name just before the new file takes it is never replaced: it stays, the new file is kept under a
+// name that no clean-up takes, and the save fails and says where each file is. That holds with a rename
+// that replaces nothing and, where the file system has none, with a second name.
+TEST_F(GuardedSaveFileTest, AFileMovedOntoAFreeTargetJustBeforeTheRenameIsNeverReplaced)
+{
+    const QString target = QDir::cleanPath(path("Vexa.zip"));
+    struct Case {
+        const char* what;
+        bool oldFile;            // a file stands at the target when the save opens
+        bool noExchange;
+        bool noLinks;
+        bool noReplacingNothing;
+        QByteArrayList kept;     // what the files of the form Vexa.zip.vexa-old-XXXXXX hold afterwards, sorted
+        QString aside = {};      // the error's words for the old file, when it is kept under such a name
+    };
+    const Case cases[] = {
+        {"the old file moved away before the swap", true, false, false, false, {"the new archive"}},
+        {"a new file", false, false, false, false, {"the new archive"}},
+        {"a new file, a file system without the swap", false, true, false, false, {"the new archive"}},
+        {"a new file, a file system without a rename that replaces nothing", false, false, false, true,
+         {"the new archive"}},
+        {"the old file moved aside, a file system without second names", true, true, true, false,
+         {"the earlier archive", "the new archive"}, "; the file that stood there is now " + target + ".vexa-old-XXXXXX"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const QString& left : filesIn(""))
+            QFile::remove(path(left));
+        if (c.oldFile)
+            writeFile(path("Vexa.zip"), "the earlier archive");
+        writeFile(path("report.txt"), "the operator's report");
+        RecordingFileWriter disk;
+        disk.noExchange = c.noExchange;
+        disk.noLinks = c.noLinks;
+        disk.noReplacingNothing = c.noReplacingNothing;
+        // The first call from the temporary to the target's name is the swap, the second the rename that
+        // puts the new file in place. Just before the swap a co-user moves the old file away, when it is
+        // still there; just before the rename, another file of the operator's onto the name.
+        int calls = 0;
+        bool moved = false;
+        disk.beforeRename = [&](int, const QByteArray& from, const QByteArray& to) {
+            if (!from.contains(".vexa-save-") || to != "Vexa.zip")
+                return;
+            if (++calls == 1 && !c.noExchange && QFileInfo::exists(target)) {
+                ASSERT_EQ(::rename(QFile::encodeName(target).constData(), QFile::encodeName(path("away.zip")).constData()), 0);
+            }
+            if (calls == 2) {
+                moved = true;
+                ASSERT_EQ(::rename(QFile::encodeName(path("report.txt")).constData(), QFile::encodeName(target).constData()), 0);
+            }
+        };
+        GuardedSaveFile file(target, GuardedSaveFile::Permissions::Private, &disk);
+        ASSERT_TRUE(file.open());
+        file.write("the new archive");
+        EXPECT_FALSE(file.commit());
+        EXPECT_TRUE(moved);
+        EXPECT_EQ(readFile(target), "the operator's report");
+        static const QRegularExpression ownName("\\.vexa-(save|old)-[A-Za-z0-9]{6}");
+        QString newFileAt;
+        QByteArrayList kept;
+        for (const QString& name : filesIn("").filter(".vexa-old-")) {
+            kept << readFile(path(name));
+            if (kept.last() == "the new archive")
+                newFileAt = QDir::cleanPath(path(name));
+        }
+        std::sort(kept.begin(), kept.end());
+        EXPECT_EQ(kept, c.kept);
+        EXPECT_EQ(QString(file.errorString()).replace(newFileAt, "<the new file>").replace(ownName, ".vexa-\\1-XXXXXX"),
+                  "The file could not be put in place of " + target + ": someone else put another file under that name "
+                  "just before, which was left as it was; the new file is now <the new file>" + c.aside);
+        EXPECT_EQ(filesIn("").filter(".vexa-save-"), QStringList());
+        EXPECT_EQ(disk.events.last(), "sync folder " + QDir(tmp.path()).canonicalPath());
+        if (c.oldFile && !c.noExchange) {
+            EXPECT_EQ(readFile(path("away.zip")), "the earlier archive");
+        }
+    }
+}
+
+// Where the file system has no rename that replaces nothing, a new file takes its name as a second name
+// and then leaves the temporary's; where it has no second names either, a plain rename is all there is.
+TEST_F(GuardedSaveFileTest, ANewFileTakesItsNameWithoutReplacingWhateverTheFileSystemHas)
+{
+    const QString folder = QDir(tmp.path()).canonicalPath();
+    struct Case {
+        const char* what;
+        bool noReplacingNothing;
+        bool noLinks;
+        QStringList placing;
+    };
+    const Case cases[] = {
+        {"a rename that replaces nothing", false, false, {"rename new.exp.vexa-save-XXXXXX to new.exp (replacing nothing)"}},
+        {"a second name", true, false,
+         {"rename new.exp.vexa-save-XXXXXX to new.exp (replacing nothing)", "link new.exp.vexa-save-XXXXXX to new.exp",
+          "remove new.exp.vexa-save-XXXXXX"}},
+        {"neither", true, true,
+         {"rename new.exp.vexa-save-XXXXXX to new.exp (replacing nothing)", "link new.exp.vexa-save-XXXXXX to new.exp",
+          "rename new.exp.vexa-save-XXXXXX to new.exp"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path("new.exp"));
+        RecordingFileWriter disk;
+        disk.noExchange = true;
+        disk.noReplacingNothing = c.noReplacingNothing;
+        disk.noLinks = c.noLinks;
+        GuardedSaveFile file(path("new.exp"), GuardedSaveFile::Permissions::LikeReplaced, &disk);
+        ASSERT_TRUE(save(file, "new bytes")) << file.errorString().toStdString();
+        EXPECT_EQ(disk.eventsFrom("exchange"), QStringList {"exchange new.exp.vexa-save-XXXXXX with new.exp"} + c.placing
+                                                   + QStringList {"sync folder " + folder});
+        EXPECT_EQ(readFile(path("new.exp")), "new bytes");
+        EXPECT_EQ(filesIn("").filter("new.exp"), QStringList({"new.exp"}));
     }
 }
 
@@ -547,15 +673,17 @@ TEST_F(GuardedSaveFileTest, WithoutASwapOfNamesTheOldFileStaysUntilTheNewOneIsIn
     const Case cases[] = {
         {"a second name", false, false,
          {"link old.exp to old.exp.vexa-old-XXXXXX", "rename old.exp.vexa-save-XXXXXX to old.exp"}, "new bytes"},
+        // Moved aside, the old file leaves nothing at the name: the new file takes it only while it is free.
         {"moved aside", true, false,
-         {"link old.exp to old.exp.vexa-old-XXXXXX", "rename old.exp to old.exp.vexa-old-XXXXXX",
-          "rename old.exp.vexa-save-XXXXXX to old.exp"},
+         {"link old.exp to old.exp.vexa-old-XXXXXX", "rename old.exp to old.exp.vexa-old-XXXXXX (replacing nothing)",
+          "rename old.exp.vexa-save-XXXXXX to old.exp (replacing nothing)"},
          "new bytes"},
         {"a second name, and the new file cannot take its place", false, true,
          {"link old.exp to old.exp.vexa-old-XXXXXX", "rename old.exp.vexa-save-XXXXXX to old.exp"}, "the old file"},
         {"moved aside, and the new file cannot take its place", true, true,
-         {"link old.exp to old.exp.vexa-old-XXXXXX", "rename old.exp to old.exp.vexa-old-XXXXXX",
-          "rename old.exp.vexa-save-XXXXXX to old.exp", "rename old.exp.vexa-old-XXXXXX to old.exp"},
+         {"link old.exp to old.exp.vexa-old-XXXXXX", "rename old.exp to old.exp.vexa-old-XXXXXX (replacing nothing)",
+          "rename old.exp.vexa-save-XXXXXX to old.exp (replacing nothing)",
+          "rename old.exp.vexa-old-XXXXXX to old.exp (replacing nothing)"},
          "the old file"},
     };
     for (const Case& c : cases) {
@@ -565,11 +693,12 @@ TEST_F(GuardedSaveFileTest, WithoutASwapOfNamesTheOldFileStaysUntilTheNewOneIsIn
         disk.noExchange = true;
         disk.noLinks = c.noLinks;
         if (c.renameFails)
-            disk.failingRenames = {"rename old.exp.vexa-save-XXXXXX to old.exp"};
+            disk.failingRenames = {"rename old.exp.vexa-save-XXXXXX to old.exp",
+                                   "rename old.exp.vexa-save-XXXXXX to old.exp (replacing nothing)"};
         GuardedSaveFile file(path("old.exp"), GuardedSaveFile::Permissions::LikeReplaced, &disk);
         EXPECT_EQ(save(file, "new bytes"), !c.renameFails) << file.errorString().toStdString();
-        EXPECT_EQ(disk.eventsFrom("link"), c.placing + (c.renameFails ? QStringList() : QStringList {"sync folder "
-                                                                           + QDir(tmp.path()).canonicalPath()}));
+        // The folder is flushed after a failed save too: the old file's way back is on the disk.
+        EXPECT_EQ(disk.eventsFrom("link"), c.placing + QStringList {"sync folder " + QDir(tmp.path()).canonicalPath()});
         EXPECT_EQ(readFile(path("old.exp")), c.target);
         EXPECT_EQ(filesIn(""), QStringList({"old.exp"}));
     }
@@ -641,6 +770,67 @@ TEST(GuardedSaveFileTemporaries, ANameIsKnownAsATemporaryOfItsTargetOnlyInTheFor
     };
     for (const auto& c : cases)
         EXPECT_EQ(GuardedSaveFile::isTemporaryOf(c.entry, c.target), c.temporary) << c.entry.toStdString();
+}
+
+// What a stopped save left under a temporary's name goes only where nobody but the operator and root can
+// write the folder. Wherever someone else can, a race may have left any file of the operator's there (the
+// old file swapped out, a file moved onto the target, a stop before it got a name of the second form): it
+// is kept under a name of the second form, once, and the clean-up says who else can write the folder. One
+// case for each way someone else can.
+TEST_F(GuardedSaveFileTest, ALeftoverIsRemovedOnlyWhereNobodyElseCanWriteTheFolder)
+{
+    const QString folder = QDir::cleanPath(path("records"));
+    struct Case {
+        const char* what;
+        mode_t mode;
+        QString othersWrite; // empty: the leftover is removed
+        std::function<bool()> prepare = {};
+        bool needsRoot = false;
+    };
+    const Case cases[] = {
+        {"the operator's alone", 0700, ""},
+        {"others may read it", 0755, ""},
+        {"every user may write it", 0757, "every user can write to the folder " + folder + " (mode 0757)"},
+        {"every user may write it, with the sticky bit", 01777,
+         "every user can write to the folder " + folder + " (mode 1777)"},
+        {"a group others are in", 0775, "the other members of the group users can write to the folder " + folder
+                                            + " (mode 0775)",
+         [&] { return ::chown(QFile::encodeName(folder).constData(), uid_t(-1), 100) == 0; }, true},
+        {"an ACL entry of another user", 0700, "the user nobody can write to the folder " + folder
+                                                   + " (ACL entry user:nobody:rwx)",
+         [&] { return setAcl(folder, "user:65534:rwx"); }},
+        {"another user's folder", 0700, "the folder " + folder + " belongs to another user (nobody)",
+         [&] { return ::chown(QFile::encodeName(folder).constData(), StrangerUid, StrangerUid) == 0; }, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.needsRoot && !canGiveLinksAway())
+            continue;
+        QDir(folder).removeRecursively();
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.mode), 0);
+        if (c.prepare && !c.prepare())
+            continue; // a file system without ACLs
+        writeFile(folder + "/Vexa.zip.vexa-save-a1B2c3", "what a stop left");
+        const GuardedSaveFile::Folder reached = GuardedSaveFile::reachFolder(folder, GuardedSaveFile::MissingFolders::Refused);
+        ASSERT_TRUE(reached.reached());
+        const GuardedSaveFile::Leftovers leftovers = GuardedSaveFile::clearLeftoversOf(reached, "Vexa.zip");
+        EXPECT_EQ(leftovers.othersWrite, c.othersWrite);
+        ASSERT_EQ(leftovers.found.size(), 1);
+        EXPECT_EQ(leftovers.found[0].name, "Vexa.zip.vexa-save-a1B2c3");
+        const QStringList left = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        if (c.othersWrite.isEmpty()) {
+            EXPECT_EQ(leftovers.found[0].keptAs, QByteArray());
+            EXPECT_EQ(left, QStringList());
+            continue;
+        }
+        EXPECT_EQ(RecordingFileWriter::temporaryShown(QFile::decodeName(leftovers.found[0].keptAs)),
+                  "Vexa.zip.vexa-old-XXXXXX");
+        EXPECT_EQ(left, QStringList({QFile::decodeName(leftovers.found[0].keptAs)}));
+        EXPECT_EQ(readFile(folder + "/" + left.value(0)), "what a stop left");
+        // Kept once: the next clean-up finds nothing of its own to keep or remove.
+        EXPECT_TRUE(GuardedSaveFile::clearLeftoversOf(reached, "Vexa.zip").found.isEmpty());
+    }
 }
 
 // The walk to a folder the program writes records into: the operator's own link leads to its target,

@@ -351,7 +351,7 @@ TEST_F(StoppedWriteJournalTest, AnEntryIsOnTheDiskBeforeTheCallReturns)
                                         "create " + noteTemporary + " in " + data,
                                         QString("write %1 to %2 at 0").arg(QFile::encodeName(todaysFile()).size() + 1).arg(noteTemporary),
                                         "sync " + noteTemporary, "exchange " + noteTemporary + " with " + note,
-                                        "rename " + noteTemporary + " to " + note, "sync folder " + data,
+                                        "rename " + noteTemporary + " to " + note + " (replacing nothing)", "sync folder " + data,
                                         "sync folder " + env.root() + "/appdata",
                                         QString("write %1 to %2 at 0").arg(h + 14).arg(file), "sync " + file,
                                         "sync folder " + config.JournalPath,
@@ -505,6 +505,43 @@ TEST_F(StoppedWriteJournalTest, ARewriteWhoseNewFileWasSwappedLeavesTheTornFileI
     }
 }
 
+// While a rewrite of a torn file is put in place, a co-user moves the day's file away (the swap then
+// finds nothing under the name) and another file of the operator's onto the name: that file is not
+// replaced, the rewrite is kept under a name of the second form, and the log says where each file is.
+TEST_F(StoppedWriteJournalTest, AFileMovedOntoTheDaysNameWhileARewriteIsPutInPlaceIsNotReplaced)
+{
+    const QByteArray& C = p.closing;
+    writeFile(todaysFile(), p.head + p.abc + C + p.method.mid(14) + p.sequence + C);
+    writeFile(config.JournalPath + "/report.txt", "the operator's report");
+    RecordingFileWriter disk;
+    env.services.fileWriter = &disk;
+    const QByteArray at = QFile::encodeName(config.JournalPath) + "/";
+    int calls = 0;
+    disk.beforeRename = [&](int, const QByteArray& from, const QByteArray& to) {
+        if (!from.startsWith("Vexa_20260615.html.vexa-save-") || to != "Vexa_20260615.html")
+            return;
+        if (++calls == 1)
+            ::rename((at + to).constData(), (at + "moved-away.html").constData());
+        if (calls == 2)
+            ::rename((at + "report.txt").constData(), (at + to).constData());
+    };
+    LogCapture capture(log);
+    entryOfANewStart();
+    env.services.fileWriter = nullptr;
+    EXPECT_EQ(calls, 2);
+    EXPECT_EQ(readFile(todaysFile()), "the operator's report");
+    EXPECT_EQ(readFile(config.JournalPath + "/moved-away.html"), p.head + p.abc + C + p.method.mid(14) + p.sequence + C);
+    const QStringList kept = QDir(config.JournalPath).entryList({"Vexa_20260615.html.vexa-old-*"}, QDir::Files);
+    ASSERT_EQ(kept.size(), 1);
+    EXPECT_EQ(readFile(config.JournalPath + "/" + kept[0]), p.head + p.abc + p.sequence + C);
+    EXPECT_TRUE(capture.contains(
+        "ERROR: CDataIntegrityJournal::JournalWriteEntry: the entry could not be written to " + todaysFile()
+        + " (a write that stopped part-way left it torn, and it could not be made whole: the file could not be put in "
+          "place of " + todaysFile() + ": someone else put another file under that name just before, which was left as "
+          "it was; the new file is now " + config.JournalPath + "/" + kept[0] + "); it is lost"))
+        << capture.lines.join('\n').toStdString();
+}
+
 // What a rewrite stopped part-way leaves beside the file, the guarded save's new file, goes when the file
 // is checked; the operator's own only, and only those: the operator's copies of the day's file (.backup,
 // .orig01, a hidden .backup) stay, whatever their name, and so do the hidden new files of earlier
@@ -548,6 +585,145 @@ TEST_F(StoppedWriteJournalTest, NewFilesThatAStoppedRewriteLeftBesideTheFileGoWh
     removed.sort();
     EXPECT_EQ(logged, removed);
     EXPECT_EQ(readFile(todaysFile()).toStdString(), golden("journal_second_entry.html").toStdString());
+}
+
+// Where others can write the journal folder (or the program's data folder), a race may have left any
+// file of the operator's under the name of a stopped save's new file: the clean-up keeps it under
+// another name and says so, naming who else can write the folder, beside a journal file and beside
+// LastJournalFile alike.
+TEST_F(StoppedWriteJournalTest, InAFolderOthersCanWriteWhatAStoppedSaveLeftIsKeptAndTold)
+{
+    const QString data = env.root() + "/appdata/KelstromLabs";
+    for (const QString& folder : {config.JournalPath, data})
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), 0757), 0);
+    writeFile(todaysFile(), golden("journal_first_entry.html"));
+    writeFile(todaysFile() + ".vexa-save-a1B2c3", "the day's file, swapped out");
+    writeFile(data + "/LastJournalFile.vexa-save-a1B2c3", "a file of the operator's");
+    LogCapture capture(log);
+    entryOfANewStart();
+    const QStringList keptBesideTheFile = QDir(config.JournalPath).entryList({"Vexa_20260615.html.vexa-*"}, QDir::Files);
+    const QStringList keptBesideTheNote = QDir(data).entryList({"LastJournalFile.vexa-*"}, QDir::Files);
+    ASSERT_EQ(keptBesideTheFile.size(), 1);
+    ASSERT_EQ(keptBesideTheNote.size(), 1);
+    EXPECT_EQ(RecordingFileWriter::temporaryShown(keptBesideTheFile[0]), "Vexa_20260615.html.vexa-old-XXXXXX");
+    EXPECT_EQ(RecordingFileWriter::temporaryShown(keptBesideTheNote[0]), "LastJournalFile.vexa-old-XXXXXX");
+    EXPECT_EQ(readFile(config.JournalPath + "/" + keptBesideTheFile[0]), "the day's file, swapped out");
+    EXPECT_EQ(readFile(data + "/" + keptBesideTheNote[0]), "a file of the operator's");
+    EXPECT_TRUE(capture.contains(
+        "WARNING: CDataIntegrityJournal: " + todaysFile() + ".vexa-save-a1B2c3, under the name of a new file that a "
+        "rewrite of Vexa_20260615.html leaves behind when it stops part-way, was kept as " + config.JournalPath + "/"
+        + keptBesideTheFile[0] + " and not removed: every user can write to the folder " + config.JournalPath
+        + " (mode 0757), so someone else may have put another file of yours under that name"))
+        << capture.lines.join('\n').toStdString();
+    EXPECT_TRUE(capture.contains(
+        "WARNING: CDataIntegrityJournal: " + data + "/LastJournalFile.vexa-save-a1B2c3, under the name of a new file "
+        "that a store of LastJournalFile leaves behind when it stops part-way, was kept as " + data + "/"
+        + keptBesideTheNote[0] + " and not removed: every user can write to the folder " + data
+        + " (mode 0757), so someone else may have put another file of yours under that name"))
+        << capture.lines.join('\n').toStdString();
+    EXPECT_EQ(readFile(todaysFile()).toStdString(), golden("journal_second_entry.html").toStdString());
+}
+
+// In a folder other users may write, a co-user races the rewrite of a torn file: just before its swap
+// they move the day's file away and another file of the operator's onto the day's name, or put a file
+// of their own under the new file's name. The program is stopped before each call of the entry that
+// changes a file or a folder in turn, and two starts follow (the first may make a new file under the
+// day's name, the second reads that one back and cleans up beside it): wherever the stop fell, the
+// moved file is still in the folder whole, and so are the day's whole entries, under some name.
+TEST_F(StoppedWriteJournalTest, AStopInTheMiddleOfARaceInASharedFolderLosesNoFileOfTheOperators)
+{
+    ASSERT_EQ(::chmod(QFile::encodeName(config.JournalPath).constData(), 0777), 0);
+    const QByteArray& C = p.closing;
+    const QByteArray torn = p.head + p.abc + C + p.method.mid(14) + p.sequence + C;
+    const QByteArray report = "the operator's report";
+    const QByteArray day = "Vexa_20260615.html";
+    const QByteArray at = QFile::encodeName(config.JournalPath) + "/";
+    enum class Race { FileMovedOntoTheName, NewFileSwapped };
+    for (const Race race : {Race::FileMovedOntoTheName, Race::NewFileSwapped}) {
+        int exit = 0;
+        for (int stopAt = 1; exit == 0 && stopAt < 1000; ++stopAt) {
+            SCOPED_TRACE(std::string(race == Race::FileMovedOntoTheName ? "a file moved onto the name" : "the new file swapped")
+                         + ", stopped before call " + std::to_string(stopAt));
+            for (const QString& name : QDir(config.JournalPath).entryList(QDir::Files | QDir::Hidden))
+                QFile::remove(config.JournalPath + "/" + name);
+            writeFile(todaysFile(), torn);
+            writeFile(config.JournalPath + "/report.txt", report);
+            const pid_t child = ::fork();
+            if (child == 0) {
+                env.services.registry = nullptr;
+                RecordingFileWriter disk;
+                int calls = 0;
+                disk.beforeChange = [&] {
+                    if (++calls == stopAt)
+                        ::_exit(0);
+                };
+                bool raced = false;
+                disk.beforeRename = [&](int, const QByteArray& from, const QByteArray& to) {
+                    if (raced || !from.startsWith(day + ".vexa-save-") || to != day)
+                        return;
+                    raced = true;
+                    if (race == Race::FileMovedOntoTheName) {
+                        ::rename((at + day).constData(), (at + "moved-away.html").constData());
+                        ::rename((at + "report.txt").constData(), (at + day).constData());
+                        return;
+                    }
+                    ::unlink((at + from).constData());
+                    writeFile(QFile::decodeName(at + from), "the co-user's own bytes");
+                    if (::geteuid() == 0 && ::chown((at + from).constData(), 65534, 65534) != 0)
+                        ::_exit(2);
+                };
+                PlatformServices services = env.services;
+                services.fileWriter = &disk;
+                CDataIntegrityJournal stopped {services, config, log};
+                env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+                stopped.JournalWriteLines({"Test", "ok"});
+                ::_exit(1);
+            }
+            int status = -1;
+            ::waitpid(child, &status, 0);
+            ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) < 2);
+            exit = WEXITSTATUS(status);
+            for (int start = 0; start < 2; ++start) {
+                CDataIntegrityJournal restarted {env.services, config, log};
+                env.clock.setLocal(2026, 6, 15, 15, start, 0);
+                restarted.JournalWriteLine("Abc");
+            }
+            bool reportKept = false;
+            bool entriesKept = false;
+            for (const QString& name : QDir(config.JournalPath).entryList(QDir::Files | QDir::Hidden)) {
+                const QByteArray bytes = readFile(config.JournalPath + "/" + name);
+                reportKept = reportKept || bytes == report;
+                entriesKept = entriesKept || (bytes.contains(p.abc) && bytes.contains(p.sequence));
+            }
+            EXPECT_TRUE(reportKept) << QDir(config.JournalPath).entryList(QDir::Files).join(", ").toStdString();
+            EXPECT_TRUE(entriesKept) << QDir(config.JournalPath).entryList(QDir::Files).join(", ").toStdString();
+        }
+        EXPECT_EQ(exit, 1); // the last run went through without a stop
+    }
+}
+
+// The name of a new file goes onto the disk with its head block; when that flush of the folder fails,
+// the entry goes in all the same and the next entry flushes the folder again, once.
+TEST_F(StoppedWriteJournalTest, ANewFilesNameThatDidNotReachTheDiskIsFlushedWithTheNextEntry)
+{
+    RecordingFileWriter disk;
+    env.services.fileWriter = &disk;
+    const QString folder = QFileInfo(config.JournalPath).canonicalFilePath();
+    disk.failingFolderSyncs = {folder};
+    journal.JournalWriteLine("Abc");
+    EXPECT_EQ(disk.events.count("sync folder " + folder), 1);
+    EXPECT_EQ(readFile(todaysFile()), golden("journal_first_entry.html"));
+    EXPECT_EQ(journal.takeFailureNotice(), QString());
+    disk.failingFolderSyncs.clear();
+    for (const char* text : {"the next entry", "the one after"}) {
+        SCOPED_TRACE(text);
+        disk.events.clear();
+        env.clock.setLocal(2026, 6, 15, 14, 10, 0);
+        journal.JournalWriteLine(text);
+        EXPECT_EQ(disk.events.count("sync folder " + folder), text == std::string("the next entry") ? 1 : 0)
+            << disk.events.join('\n').toStdString();
+    }
+    env.services.fileWriter = nullptr;
 }
 
 // The file is read back before an entry whenever it is not as this program's last entry left it. Each

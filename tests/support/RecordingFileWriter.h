@@ -3,8 +3,8 @@
 // "sync out.exp.vexa-save-XXXXXX", "exchange out.exp.vexa-save-XXXXXX with out.exp", "sync folder
 // /tmp/..."), the six random letters of the save's own names shown as XXXXXX. Hooks let a test act
 // between two of the program's calls, as a co-user of the folder would, and play a disk that fails a
-// flush or a file system with coarse change times, without the swap of two names or without second
-// names.
+// flush or a file system with coarse change times, without the swap of two names, without a rename
+// that replaces nothing ("rename a to b (replacing nothing)") or without second names.
 #pragma once
 
 #include "platform/FileWriter.h"
@@ -35,12 +35,20 @@ public:
     std::function<void(const QString& name)> beforeSync;
     // Called with the folder's path just before it is flushed.
     std::function<void(const QString& folder)> beforeSyncFolder;
+    // Called first in every call that changes a file or a folder (a write, a flush, a file or folder
+    // made, a rename, a second name, a name removed), before the hooks above: a test that ends the
+    // process there plays a kill between two of the program's calls.
+    std::function<void()> beforeChange;
     // The flushes of a file that fail, by its shown name; "*" fails every one.
     QStringList failingSyncs;
+    // The flushes of a folder that fail, by its path; "*" fails every one.
+    QStringList failingFolderSyncs;
     // The file system cannot swap two names: RENAME_EXCHANGE gives this error (EINVAL, or ENOTSUP and
     // ENOSYS as some file systems and kernels answer it).
     bool noExchange = false;
     int noExchangeError = EINVAL;
+    // The file system cannot rename without replacing: RENAME_NOREPLACE gives EINVAL.
+    bool noReplacingNothing = false;
     // The file system has no second names (a hard link gives EPERM).
     bool noLinks = false;
     // Every creation of a file fails with this errno (0: none does).
@@ -74,11 +82,13 @@ public:
 
     qint64 write(QFileDevice& file, QByteArrayView bytes, QString& reason) override
     {
+        changing();
         events << QString("write %1 to %2 at %3").arg(bytes.size()).arg(shownName(file.handle())).arg(file.pos());
         return system.write(file, bytes, reason);
     }
     bool sync(QFileDevice& file, QString& reason) override
     {
+        changing();
         const QString name = shownName(file.handle());
         if (beforeSync)
             beforeSync(name);
@@ -91,15 +101,21 @@ public:
     }
     bool syncFolder(int folder, QString& reason) override
     {
+        changing();
         const QString shown = shownName(folder, true);
         if (beforeSyncFolder)
             beforeSyncFolder(shown);
         events << "sync folder " + shown;
+        if (failingFolderSyncs.contains("*") || failingFolderSyncs.contains(shown)) {
+            reason = "Input/output error";
+            return false;
+        }
         return FileWriter::syncFolder(folder, reason);
     }
     int openFile(int folder, const QByteArray& name, int flags, mode_t mode) override
     {
         if (flags & O_CREAT) {
+            changing();
             if (beforeCreate)
                 beforeCreate(folder, name);
             events << "create " + temporaryShown(QFile::decodeName(name)) + " in " + shownName(folder, true);
@@ -113,20 +129,28 @@ public:
     }
     int makeFolder(int folder, const QByteArray& name, mode_t mode) override
     {
+        changing();
         events << "make folder " + shownName(folder, true) + "/" + QFile::decodeName(name);
         return FileWriter::makeFolder(folder, name, mode);
     }
     int rename(int folder, const QByteArray& from, const QByteArray& to, unsigned flags) override
     {
+        changing();
         if (beforeRename)
             beforeRename(folder, from, to);
         const QString fromShown = temporaryShown(QFile::decodeName(from));
         const QString toShown = temporaryShown(QFile::decodeName(to));
         const QString event = flags & RENAME_EXCHANGE ? "exchange " + fromShown + " with " + toShown
-                                                      : "rename " + fromShown + " to " + toShown;
+                              : flags & RENAME_NOREPLACE
+                                  ? "rename " + fromShown + " to " + toShown + " (replacing nothing)"
+                                  : "rename " + fromShown + " to " + toShown;
         events << event;
         if (noExchange && (flags & RENAME_EXCHANGE)) {
             errno = noExchangeError;
+            return -1;
+        }
+        if (noReplacingNothing && (flags & RENAME_NOREPLACE)) {
+            errno = EINVAL;
             return -1;
         }
         if (failingRenames.contains(event)) {
@@ -137,12 +161,19 @@ public:
     }
     int link(int folder, const QByteArray& from, const QByteArray& to) override
     {
+        changing();
         events << "link " + temporaryShown(QFile::decodeName(from)) + " to " + temporaryShown(QFile::decodeName(to));
         if (noLinks) {
             errno = EPERM;
             return -1;
         }
         return FileWriter::link(folder, from, to);
+    }
+    int remove(int folder, const QByteArray& name) override
+    {
+        changing();
+        events << "remove " + temporaryShown(QFile::decodeName(name));
+        return FileWriter::remove(folder, name);
     }
     int status(int descriptor, struct stat& info) override
     {
@@ -164,5 +195,10 @@ public:
     }
 
 private:
+    void changing()
+    {
+        if (beforeChange)
+            beforeChange();
+    }
     SystemFileWriter system;
 };

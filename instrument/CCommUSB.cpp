@@ -4,14 +4,15 @@
 
 #include "instrument/CQuellantAPIBase.h"
 #include "instrument/UsbCode.h"
+#include "platform/Clock.h"
 #include "records/CConfiguration.h"
 #include "records/CLogFile.h"
 
 #include <QStringList>
 #include <algorithm>
 
-CCommUSB::CCommUSB(Scheduler* scheduler, CLogFile& log, const CConfiguration& configuration)
-    : scheduler(scheduler), log(log), configuration(configuration)
+CCommUSB::CCommUSB(Scheduler* scheduler, const Clock* clock, CLogFile& log, const CConfiguration& configuration)
+    : scheduler(scheduler), clock(clock), log(log), configuration(configuration)
 {
 }
 
@@ -45,6 +46,12 @@ bool CCommUSB::EnsureConnected()
 {
     if (MyDeviceDetected)
         return true;
+    // A device that leaves the exchanges unanswered would otherwise be opened again by every caller
+    // that finds the link down (the exchanges, the tick's link check, the schematic's refresh twice a
+    // second), and each opening would cost the next exchange its whole wait. The listing costs no
+    // wait: one that is no longer listed is searched for at once, as an unplugged instrument is.
+    if (resting() && listed())
+        return false;
     // While the link is down the poll keeps queueing; a long queue is stale by the time the device
     // is back.
     if (CommandQueue.count() > 10)
@@ -60,6 +67,12 @@ bool CCommUSB::matches(const HidDeviceInfo& device) const
     return device.vendorId == quint32(VendorID) && device.productId == quint32(ProductID);
 }
 
+bool CCommUSB::listed() const
+{
+    const std::vector<HidDeviceInfo> devices = hid ? hid->enumerate() : std::vector<HidDeviceInfo> {};
+    return std::any_of(devices.begin(), devices.end(), [this](const HidDeviceInfo& d) { return matches(d); });
+}
+
 bool CCommUSB::FindTheHID()
 {
     DeviceHandle.reset();
@@ -67,6 +80,7 @@ bool CCommUSB::FindTheHID()
     ReadHandle.reset();
     VendorID = qint32(configuration.VendorID);
     MyDeviceDetected = false;
+    searchedAtMs = now();
 
     const std::vector<HidDeviceInfo> devices = hid ? hid->enumerate() : std::vector<HidDeviceInfo> {};
     for (const HidDeviceInfo& device : devices) {
@@ -168,18 +182,17 @@ void CCommUSB::USBCommunicationsTask()
 
 void CCommUSB::USBExchange()
 {
-    // After an unanswered exchange the exchanges leave the search to the link check, once a second, as
-    // for an unplugged instrument: a device that stays found but silent would be opened, written and
-    // waited for 300 ms at every one, and the thread would spend most of each second in reads.
-    if (!MyDeviceDetected && unanswered > 0)
-        return;
     if (!EnsureConnected())
         return;
     // The search may just have dropped a stale queue: then there is nothing to write or to wait for.
     if (CommandQueue.isEmpty())
         return;
+    const qint64 startMs = now();
     WriteOutputReport();
-    if (!ReadInputReport() && ++unanswered == UnansweredForLoss)
+    if (ReadInputReport())
+        return;
+    restAfterUnansweredTry(startMs);
+    if (++unanswered == UnansweredForLoss)
         log.Log("WARNING: CCommUSB: the instrument is found but does not answer; it is tried once a second, and "
                 "nothing more is logged about it until it answers");
 }
@@ -230,6 +243,34 @@ bool CCommUSB::ReadInputReport()
     }
     MyDeviceDetected = false;
     return false;
+}
+
+qint64 CCommUSB::now() const
+{
+    return clock ? clock->utcMilliseconds() : 0;
+}
+
+void CCommUSB::restAfterUnansweredTry(qint64 startMs)
+{
+    const qint64 endMs = now();
+    // What the write and the read held the thread for: a silent instrument costs the read's limit, one
+    // that takes no reports the kernel's USB time-out of the write as well. A clock set back during the
+    // try counts as no wait.
+    const qint64 waitedMs = std::max<qint64>(0, endMs - startMs);
+    // The next search a second after the one that opened the device for this try (the first try of a
+    // silence had none: a second after it started), and no sooner than twice the try's wait after it
+    // ended, so that the waits take at most a third of the time from one try to the next.
+    const qint64 fromMs = std::min(unanswered == 0 ? startMs : searchedAtMs, endMs);
+    restFromMs = endMs;
+    restUntilMs = std::max(endMs + 2 * waitedMs, fromMs + TrySpacingMs);
+}
+
+bool CCommUSB::resting() const
+{
+    if (unanswered == 0 || !clock)
+        return false;
+    const qint64 nowMs = now();
+    return nowMs >= restFromMs && nowMs < restUntilMs;
 }
 
 void CCommUSB::dispatchInputReport()

@@ -11,6 +11,7 @@
 #include <memory>
 
 class CConfiguration;
+class Clock;
 class CLogFile;
 class CQuellantAPIBase;
 class Scheduler;
@@ -20,8 +21,9 @@ public:
     static constexpr qint32 DefaultVendorID = 0x1209;
     static constexpr qint32 InstrumentProductID = 0x1000;
 
-    // Opens nothing and starts no timer; `scheduler` carries the two timers once the window exists.
-    CCommUSB(Scheduler* scheduler, CLogFile& log, const CConfiguration& configuration);
+    // Opens nothing and starts no timer; `scheduler` carries the two timers once the window exists, and
+    // `clock` times the tries of an instrument that does not answer.
+    CCommUSB(Scheduler* scheduler, const Clock* clock, CLogFile& log, const CConfiguration& configuration);
     // The window goes, and its timers with it; nothing is sent to the instrument.
     ~CCommUSB();
     CCommUSB(const CCommUSB&) = delete;
@@ -37,11 +39,19 @@ public:
     // A timer message: the exchange timer runs the exchange task, the response timer the error handler.
     void OnTimer(int id);
 
-    // Up while the device is open, until it leaves a second exchange in a row unanswered. After the
-    // first, only the link check searches (once a second), so an instrument that stays found but silent
-    // counts as lost, as an unplugged one does, at most 2 s after its first unanswered exchange.
-    bool IsConnected() const { return MyDeviceDetected && unanswered < UnansweredForLoss; }
+    // Up while the device is open, and after one unanswered exchange while it waits for its next try;
+    // down from the second unanswered exchange in a row until the instrument answers. So an instrument
+    // that stays found but silent counts as lost, as an unplugged one does.
+    bool IsConnected() const
+    {
+        return unanswered < UnansweredForLoss && (MyDeviceDetected || unanswered > 0);
+    }
     // Searches for the device while the link is down, first dropping a queue of more than 10 commands.
+    // Whoever asks (the exchange, the link check, the schematic through the pumps' position check):
+    // while the exchanges go unanswered, the device is opened and tried at most once a second, and
+    // after a try that waited W in its write and read, no sooner than 2W after it ended, so that the
+    // waits take at most a third of the thread's time however long the device holds a call. Between
+    // the tries the devices are only listed: an instrument no longer there is searched for at once.
     bool EnsureConnected();
     // Looks for the device with VendorID (the setting, read anew) and ProductID and opens it.
     bool FindTheHID();
@@ -92,14 +102,23 @@ public:
 
 private:
     static constexpr int UnansweredForLoss = 2;
+    // The least time from one search of a device that does not answer to the next.
+    static constexpr qint64 TrySpacingMs = 1000;
 
     bool matches(const HidDeviceInfo& device) const;
+    // The instrument is among the HID devices present (nothing is opened).
+    bool listed() const;
     // Logs why the instrument at `path` cannot be opened, once per path and reason.
     void reportUnopenable(const QString& path, const QString& error);
     void RegisterForDeviceNotifications();
     void GetDeviceCapabilities(const HidDeviceInfo& device);
     void PrepareForOverlappedTransfer();
     void dispatchInputReport();
+    qint64 now() const;
+    // After an exchange that started at `startMs` went unanswered: no search until the next try is due.
+    void restAfterUnansweredTry(qint64 startMs);
+    // An instrument that does not answer is not to be searched for yet.
+    bool resting() const;
     // A line about searching, writing or reading: left out while the device leaves the exchanges
     // unanswered, where each try would only repeat the first one's lines.
     void logTry(const QString& line);
@@ -109,6 +128,7 @@ private:
     void dropQueue(const char* where);
 
     Scheduler* scheduler;
+    const Clock* clock;
     CLogFile& log;
     const CConfiguration& configuration;
     HidBackend* hid = nullptr;
@@ -117,4 +137,9 @@ private:
     // Exchanges in a row that got no answer (a failed write, a read that failed or timed out) from a
     // device that is still found.
     int unanswered = 0;
+    // When the device was last searched for, and the span of the clock after an unanswered exchange in
+    // which it is not searched for again. A clock set back before the span's start ends the rest.
+    qint64 searchedAtMs = 0;
+    qint64 restFromMs = 0;
+    qint64 restUntilMs = 0;
 };

@@ -9,7 +9,7 @@
 #include <bit>
 
 CQuellantAPI::CQuellantAPI(const PlatformServices& services, CLogFile& log, const CConfiguration& configuration)
-    : link(services.scheduler, log, configuration), services(services), log(log), configuration(configuration)
+    : link(services.scheduler, services.clock, log, configuration), services(services), log(log), configuration(configuration)
 {
     pump1.owner = this;
     pump2.owner = this;
@@ -238,7 +238,9 @@ void CQuellantAPI::processUSBResponse(const UsbReport& report)
 
 bool CQuellantAPI::checkConnection()
 {
-    if (!link.IsConnected()) {
+    // A device closed after an exchange it left unanswered still counts as connected until its next
+    // try, but what was counted of its status is over; the search waits for that try's turn.
+    if (!link.IsConnected() || !link.MyDeviceDetected) {
         LinkCounter = 0;
         goodStatusInARow = 0;
         link.EnsureConnected();

@@ -1,7 +1,7 @@
 // A refill whose valve command the link drops, on the whole program and the simulated instrument: the
-// writes fail from the exchange that sends the valve command, the link check finds the device again once
-// a second, and the polls fill the queue past ten until its search drops it. The tick counts the link
-// as lost, which ends the refill; the dropped command never reaches the instrument.
+// writes fail from the exchange that sends the valve command, the link tries the device again once a
+// second, and the tick counts the link as lost, which ends the refill; meanwhile the polls fill the
+// queue past ten until a search drops it. The dropped command never reaches the instrument.
 #include "ConsoleRig.h"
 
 #include "console/MenuId.h"
@@ -45,16 +45,22 @@ TEST(DroppedCommand, ARefillWhoseValveCommandWasDroppedEndsAsWithALostLink)
             [&] { return !queue.isEmpty() && queue.front()[1] == SimProtocol::SetValvePosition; }, 3000));
         rig.sim().failWrites(4);
 
-        // The refill ends within a few seconds: not connected for a tick, then ready again.
+        // The refill ends within a few seconds: not connected for a few ticks, then ready again, the
+        // valve command dropped before the instrument answered again.
         ASSERT_TRUE(rig.runUntilMode(omNotConnected, 10));
         EXPECT_EQ(rig.frame().StatusBar.text(0), "NOT CONNECTED");
         EXPECT_TRUE(rig.logged("#main: Connection lost"));
-        const QStringList lines = rig.logLines();
-        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [](const QString& line) {
-            return line.contains("waiting commands dropped,") && line.contains("never carried out: SET_VALVE_POSITION");
-        }));
         ASSERT_TRUE(rig.runUntilMode(omReady, 3));
         EXPECT_EQ(rig.screen().bannerText, "INSTRUMENT CONNECTED AND READY");
+        const QStringList lines = rig.logLines();
+        const auto dropped = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+            return line.contains("waiting commands dropped,") && line.contains("never carried out: SET_VALVE_POSITION");
+        });
+        const auto answered = std::find_if(lines.begin(), lines.end(), [](const QString& line) {
+            return line.startsWith("CCommUSB: the instrument answers again");
+        });
+        EXPECT_NE(dropped, lines.end());
+        EXPECT_LT(dropped, answered);
 
         // Nothing moves on its own afterwards, and the program stays ready.
         rig.ticks(600);

@@ -199,10 +199,11 @@ TEST(Tick, ALossInsideTheLostConnectionBoxIsCountedAfterTheBoxCloses)
         rig.sim().plugIn();
         ASSERT_TRUE(rig.runUntilMode(omReady, 10));
         ASSERT_FALSE(link.CommandQueue.isEmpty()) << "the shutdown is queued";
-        // The exchanges, the polls and the link's searches by hand, with no time passing: no tick runs
-        // in between.
+        // The exchanges, the polls and the link's searches by hand, the clock moved on a second before
+        // each, as the link spaces its tries, but no timer fired: no tick runs in between.
         rig.sim().setWriteFailure(true);
         for (int exchange = 0; exchange < 40 && !link.commandsDropped; ++exchange) {
+            rig.env.clock.advanceMilliseconds(1000);
             link.EnsureConnected();
             link.USBCommunicationsTask();
             rig.model().pollInstrument();
@@ -211,6 +212,7 @@ TEST(Tick, ALossInsideTheLostConnectionBoxIsCountedAfterTheBoxCloses)
         rig.sim().setWriteFailure(false);
         rig.model().pollInstrument();
         for (int exchange = 0; exchange < 40 && !link.CommandQueue.isEmpty(); ++exchange) {
+            rig.env.clock.advanceMilliseconds(1000);
             link.EnsureConnected();
             link.USBCommunicationsTask();
         }

@@ -38,7 +38,7 @@ TEST(HidApiBackend, EnumeratesWithoutAnInstrument)
         CLogFile log {env.services, configuration};
         CConfiguration configuration {env.services, log};
         LogCapture capture {log};
-        CCommUSB link {env.services.scheduler, log, configuration};
+        CCommUSB link {env.services.scheduler, env.services.clock, log, configuration};
     } usb;
     usb.link.setHidBackend(&backend);
     EXPECT_FALSE(usb.link.EnsureConnected());

@@ -77,8 +77,9 @@ protected:
     }
 
     FakeDevice& instrument() { return hid.add(0x1209, 0x1000, "hid:instrument"); }
-    // A fresh start for one case of a table: the link down without handles, no device listed (and a
-    // search that finds none, which forgets unanswered exchanges), nothing logged or dispatched.
+    // A fresh start for one case of a table: the link down without handles, no device listed (and,
+    // once a device left unanswered is due to be tried again, a search that finds none, which forgets
+    // unanswered exchanges), nothing logged or dispatched.
     void restart()
     {
         link.closeConnection();
@@ -86,6 +87,7 @@ protected:
         link.WriteHandle.reset();
         link.ReadHandle.reset();
         hid.clear();
+        env.scheduler.advance(1000);
         link.EnsureConnected();
         hid.enumerations = 0;
         owner.dispatched.clear();
@@ -98,6 +100,18 @@ protected:
     }
     // One 50 ms slice: the exchange timer fires once.
     void tick() { env.scheduler.advance(50); }
+    // The 19 slices after an exchange `device` left unanswered, with the link check asking at every one
+    // as well: within the second from that exchange's start, nobody opens it and nothing is logged.
+    void restAfterTheTry(const FakeDevice& device)
+    {
+        const int opens = device.openCount;
+        for (int slice = 1; slice < 20; ++slice) {
+            tick();
+            EXPECT_FALSE(link.EnsureConnected());
+        }
+        EXPECT_EQ(device.openCount, opens);
+        EXPECT_TRUE(takeLines().isEmpty());
+    }
     QStringList takeLines()
     {
         const QStringList lines = capture.lines.mid(taken);
@@ -118,7 +132,7 @@ protected:
     LogCapture capture {log};
     FakeHidBackend hid;
     RecordingOwner owner;
-    CCommUSB link {env.services.scheduler, log, configuration};
+    CCommUSB link {env.services.scheduler, env.services.clock, log, configuration};
     int taken = 0;
 };
 
@@ -282,17 +296,14 @@ TEST_F(LinkTest, AFailedWriteKeepsTheCommandAtTheFront)
 
         tick();
         EXPECT_EQ(takeLines(), SearchLines + c.lines);
-        EXPECT_FALSE(link.IsConnected());
+        EXPECT_FALSE(link.MyDeviceDetected);
+        EXPECT_TRUE(link.IsConnected()) << "lost at one unanswered exchange";
         EXPECT_EQ(queuedCodes(), (std::vector<int> {5, 15}));
         EXPECT_TRUE(owner.dispatched.empty());
 
-        // The exchanges leave the search to the link check; once the device takes reports again, the
-        // kept command is the next one written, and its answer says that the one before had none.
-        const int searches = hid.enumerations;
-        tick();
-        EXPECT_EQ(hid.enumerations, searches);
-        EXPECT_TRUE(takeLines().isEmpty());
-        EXPECT_TRUE(link.EnsureConnected());
+        // A second on, the next exchange searches again; the device takes reports again, the kept
+        // command is the next one written, and its answer says that the one before had none.
+        restAfterTheTry(device);
         tick();
         EXPECT_EQ(takeLines(), (QStringList {answersAgain(1), "In: 00 05 01"}));
         EXPECT_EQ(queuedCodes(), (std::vector<int> {15}));
@@ -355,13 +366,13 @@ TEST_F(LinkTest, AReadTimeOutLosesTheWrittenCommandAndTakesTheLinkDown)
 
     tick();
     EXPECT_EQ(takeLines(), searchThen({"Out: 00 05", Closed, TimeoutLine}));
-    EXPECT_FALSE(link.IsConnected());
+    EXPECT_FALSE(link.MyDeviceDetected);
     EXPECT_EQ(queuedCodes(), (std::vector<int> {15}));
     EXPECT_TRUE(owner.dispatched.empty());
 
-    // The link check searches again and the next exchange goes on with the next command; the lost one
-    // is not resent.
-    EXPECT_TRUE(link.EnsureConnected());
+    // A second on, the next exchange searches again and goes on with the next command; the lost one is
+    // not resent.
+    restAfterTheTry(device);
     tick();
     EXPECT_EQ(takeLines(), (QStringList {answersAgain(1), "In: 00 0F 01"}));
     ASSERT_EQ(device.written.size(), 2u);
@@ -370,9 +381,10 @@ TEST_F(LinkTest, AReadTimeOutLosesTheWrittenCommandAndTakesTheLinkDown)
 }
 
 // A device that stays listed but fails every write, or never answers: the first exchange logs its
-// lines, then only the link check (once a second) opens it again, quietly and with no new connection
-// for the poll; the second unanswered exchange takes the link down for good and is logged once. The
-// answer that ends it says how many went unanswered, and only then is it a new connection.
+// lines, then it is opened again once a second, however often the link is asked for (here by the
+// exchanges and at every slice by the link check), quietly and with no new connection for the poll;
+// the second unanswered exchange takes the link down for good and is logged once. The answer that ends
+// it says how many went unanswered, and only then is it a new connection.
 TEST_F(LinkTest, ADeviceFoundButSilentIsTriedOnceASecondAndLostAtTheSecondUnansweredExchange)
 {
     struct Case {
@@ -396,31 +408,32 @@ TEST_F(LinkTest, ADeviceFoundButSilentIsTriedOnceASecondAndLostAtTheSecondUnansw
         c.fault(device, true);
         queue({5, 15});
 
-        // Ten seconds with the poll's two requests every 500 ms and the link check every second, as
-        // the tick makes it. Opened again by the check, the device counts as up only until its second
-        // unanswered exchange.
-        std::vector<bool> upAfterTheChecks;
+        // Ten seconds with the poll's two requests every 500 ms. The device counts as up only until its
+        // second unanswered exchange.
+        std::vector<int> openedAt; // slices
+        std::vector<bool> upAfterEachSecond;
         for (int slice = 1; slice <= 200; ++slice) {
+            const int opens = device.openCount;
             tick();
+            link.EnsureConnected();
+            if (device.openCount != opens)
+                openedAt.push_back(slice);
             if (slice % 10 == 0)
                 queue({5, 15});
-            if (slice % 20 == 0) {
-                ASSERT_FALSE(link.IsConnected());
-                EXPECT_TRUE(link.EnsureConnected());
-                upAfterTheChecks.push_back(link.IsConnected());
-            }
+            if (slice % 20 == 0)
+                upAfterEachSecond.push_back(link.IsConnected());
         }
         std::vector<bool> expected(10, false);
         expected[0] = true;
-        EXPECT_EQ(upAfterTheChecks, expected);
+        EXPECT_EQ(upAfterEachSecond, expected);
         EXPECT_EQ(takeLines(), SearchLines + c.firstLines + QStringList {SilentLine});
-        // The first exchange's open, then one open a second, each tried by one exchange but the last.
-        EXPECT_EQ(device.openCount, 11);
+        // The first exchange's open, then one open a second, each tried by the exchange that made it.
+        EXPECT_EQ(openedAt, (std::vector<int> {1, 21, 41, 61, 81, 101, 121, 141, 161, 181}));
         EXPECT_EQ(device.writeLengths.size(), 10u);
         EXPECT_LE(link.CommandQueue.count(), 12);
         EXPECT_TRUE(owner.dispatched.empty());
 
-        // It answers the exchange after the last search, which says how many went unanswered.
+        // It answers the exchange of the next search, which says how many went unanswered.
         link.bNewConnection = false;
         c.fault(device, false);
         tick();
@@ -434,9 +447,9 @@ TEST_F(LinkTest, ADeviceFoundButSilentIsTriedOnceASecondAndLostAtTheSecondUnansw
     }
 }
 
-// A device that went silent and is then no longer found (unplugged, or no longer to be opened) is
-// searched for again at every exchange, as one never found, and found again as a new connection with
-// the search's lines: whether it had left one exchange unanswered or had been lost.
+// A device that went silent and is then no longer listed (unplugged) is searched for again at every
+// exchange, as one never found, without waiting for its next try, and found again as a new connection
+// with the search's lines: whether it had left one exchange unanswered or had been lost.
 TEST_F(LinkTest, ASilentDeviceNoLongerFoundIsSearchedForAtEveryExchangeAgain)
 {
     for (int unanswered : {1, 2}) {
@@ -445,10 +458,8 @@ TEST_F(LinkTest, ASilentDeviceNoLongerFoundIsSearchedForAtEveryExchangeAgain)
         FakeDevice& device = instrument();
         device.writeFailures = 1000;
         queue({5, 15});
-        for (int exchange = 0; exchange < unanswered; ++exchange) {
-            link.EnsureConnected();
+        for (int slice = 0; slice < 40 && device.writeLengths.size() < size_t(unanswered); ++slice)
             tick();
-        }
         EXPECT_EQ(device.writeLengths.size(), size_t(unanswered));
         takeLines();
 
@@ -468,6 +479,40 @@ TEST_F(LinkTest, ASilentDeviceNoLongerFoundIsSearchedForAtEveryExchangeAgain)
         EXPECT_EQ(takeLines(), searchThen({"Out: 00 05", "In: 00 05 01"}));
         EXPECT_TRUE(link.bNewConnection);
         EXPECT_TRUE(link.IsConnected());
+    }
+}
+
+// The wall clock is the operator's and the time service's: set back or forward while the link rests
+// after an unanswered exchange, it never holds the next try off for longer than the rest was to last.
+TEST_F(LinkTest, AClockSetBackOrForwardDuringTheRestDoesNotHoldTheNextTryOff)
+{
+    struct Case {
+        const char* what;
+        qint64 moveMs;
+        bool tried;
+    };
+    const Case cases[] = {
+        {"half a second on", 500, false},
+        {"a second on", 1000, true},
+        {"set forward an hour", 3600 * 1000, true},
+        {"set back an hour", -3600 * 1000, true},
+        {"set back a millisecond", -1, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        restart();
+        FakeDevice& device = instrument();
+        device.writeFailures = 1000;
+        queue({5, 15});
+        tick();
+        ASSERT_EQ(device.writeLengths.size(), 1u);
+        const int opens = device.openCount;
+
+        env.clock.advanceMilliseconds(c.moveMs);
+        EXPECT_EQ(link.EnsureConnected(), c.tried);
+        EXPECT_EQ(device.openCount, opens + (c.tried ? 1 : 0));
+        // The scheduler's timers keep their times: the clock goes back where it was.
+        env.clock.advanceMilliseconds(-c.moveMs);
     }
 }
 
@@ -497,7 +542,7 @@ TEST_F(LinkTest, AFailedOrShortReadDispatchesNothing)
         tick();
         EXPECT_EQ(takeLines(), (QStringList {"Out: 00 0A", Closed, UndefinedLine}));
         EXPECT_EQ(owner.dispatched.size(), 1u);
-        EXPECT_FALSE(link.IsConnected());
+        EXPECT_FALSE(link.MyDeviceDetected);
         // Nothing of the first answer is left in the buffer.
         for (int i = 0; i < int(link.inputBuffer.size()); ++i)
             ASSERT_EQ(link.inputBuffer[i], i < c.leftBytes ? heater[i] : 0) << "byte " << i;
@@ -600,7 +645,7 @@ TEST_F(LinkTest, TheWindowOwnsTwoTimersOnTheScheduler)
 {
     const int before = env.scheduler.activeTimerCount();
     {
-        CCommUSB other {env.services.scheduler, log, configuration};
+        CCommUSB other {env.services.scheduler, env.services.clock, log, configuration};
         EXPECT_EQ(env.scheduler.activeTimerCount(), before);  // no window yet
         other.OnCreate();
         EXPECT_TRUE(env.scheduler.isTimerActive(&other, 1));
@@ -613,7 +658,7 @@ TEST_F(LinkTest, TheWindowOwnsTwoTimersOnTheScheduler)
     EXPECT_EQ(env.scheduler.activeTimerCount(), before);
 
     // Without a scheduler a timer does not start.
-    CCommUSB unscheduled {nullptr, log, configuration};
+    CCommUSB unscheduled {nullptr, env.services.clock, log, configuration};
     unscheduled.OnCreate();
     EXPECT_EQ(unscheduled.ExchangeTimer.handle, 0);
     EXPECT_FALSE(unscheduled.ExchangeTimer.running);

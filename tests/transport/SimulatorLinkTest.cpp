@@ -89,6 +89,9 @@ TEST(SimulatorLink, UnplugTakesTheLinkDownAndReplugBringsItBack)
 
     rig.instrument.plugIn();
     ASSERT_TRUE(rig.connect());
+    // The poll after the search asks for the new connection's identity; the queue kept through the
+    // search may have made the model communicate before it.
+    rig.advance(InstrumentRig::PollPeriodMs);
     const QStringList back = rig.takeLines();
     EXPECT_TRUE(holdsRun(back, SearchLines));
     EXPECT_TRUE(back.contains("Enqueued command GetFirmwareVersion"));
@@ -106,14 +109,17 @@ TEST(SimulatorLink, ASilentInstrumentTimesOutAndIsTriedAgainOnceASecondQuietly)
     rig.takeLines();
     ASSERT_EQ(rig.model.link.CommandQueue.count(), 2);
 
-    // The first exchange still has the device open: it writes, waits and times out.
+    // The first exchange still has the device open: it writes, waits and times out. The device is
+    // closed; the link is not lost yet.
     rig.advance(InstrumentRig::SliceMs);
     EXPECT_EQ(rig.takeLines(), (QStringList {"Out: 00 05", "CCommUSB::CloseHandles()", TimeoutLine}));
-    EXPECT_FALSE(rig.model.link.IsConnected());
+    EXPECT_FALSE(rig.model.link.MyDeviceDetected);
+    EXPECT_TRUE(rig.model.link.IsConnected());
     EXPECT_EQ(rig.model.link.CommandQueue.count(), 1);
 
-    // The exchanges do not open it again; the link check does, and the next exchange uses up the next
-    // command with nothing logged but that the instrument does not answer, and no new connection.
+    // Nobody opens it again until a second after that exchange began; then it is opened, and the next
+    // exchange uses up the next command with nothing logged but that the instrument does not answer,
+    // and no new connection.
     rig.model.link.bNewConnection = false;
     rig.advance(InstrumentRig::SliceMs);
     EXPECT_EQ(rig.model.link.CommandQueue.count(), 1);
@@ -295,9 +301,9 @@ TEST(SimulatorLink, AnInstrumentTheUserMayNotOpenIsNotConnectedForMinutesAndSays
     EXPECT_TRUE(rig.takeLines().contains(Found));
 }
 
-// A failed write leaves the command at the front and the search to the link check; the polls meanwhile
-// fill the queue past ten, and the check's search drops it all and opens the device, which answers
-// again. A command for the instrument among the dropped ones is never sent later, and the link counts
+// A failed write leaves the command at the front and the next search a second away; the polls
+// meanwhile fill the queue past ten, and the link check's search drops it all and opens the device,
+// which answers again. A command for the instrument among the dropped ones is never sent later, and the link counts
 // as lost until the supervision tick has counted it; a queue of the poll's requests and the display's
 // text alone is dropped without that.
 TEST(SimulatorLink, ADroppedQueueWithACommandForTheInstrumentCountsAsALostLinkUntilAcknowledged)
@@ -339,6 +345,8 @@ TEST(SimulatorLink, ADroppedQueueWithACommandForTheInstrumentCountsAsALostLinkUn
             rig.model.pollInstrument();
             rig.model.link.USBCommunicationsTask();
         }
+        // A second on, the link check's search.
+        rig.env.clock.advanceMilliseconds(1000);
         ASSERT_TRUE(rig.model.link.EnsureConnected());
         EXPECT_TRUE(rig.model.link.CommandQueue.isEmpty());
         rig.model.link.ExchangeTimer.Start();

@@ -6,6 +6,7 @@
 #include "platform/GuardedSaveFile.h"
 #include "platform/OtherWriters.h"
 #include "support/AccessAcl.h"
+#include "support/AsAnotherUser.h"
 #include "support/FileModes.h"
 #include "support/FolderFlushes.h"
 #include "support/OpenWatchdog.h"
@@ -1009,33 +1010,20 @@ TEST_F(GuardedSaveFileTest, InAFolderThatCanBeWrittenButNotReadTheSaveAndTheMake
     ASSERT_EQ(::chmod(QFile::encodeName(tmp.path()).constData(), 0755), 0);
     QDir().mkpath(path("drop"));
     ASSERT_EQ(::chmod(QFile::encodeName(path("drop")).constData(), 01733), 0);
-    int reasons[2];
-    ASSERT_EQ(::pipe(reasons), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        ::close(reasons[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(StrangerUid) != 0 || ::setuid(StrangerUid) != 0)
-            ::_exit(3);
-        QByteArray told;
+    QString failure;
+    const std::optional<QByteArray> told = toldAsUser(StrangerUid, [&] {
+        QByteArray reasons;
         GuardedSaveFile file(path("drop/report.exp"), GuardedSaveFile::Permissions::LikeReplaced);
         if (!save(file, "the report"))
-            told += "save: " + file.errorString().toUtf8() + "\n";
+            reasons += "save: " + file.errorString().toUtf8() + "\n";
         const GuardedSaveFile::Folder made =
             GuardedSaveFile::reachFolder(path("drop/new/deeper"), GuardedSaveFile::MissingFolders::Made);
         if (!made.reached())
-            told += "make: " + made.error.toUtf8() + "\n";
-        const ssize_t written = ::write(reasons[1], told.constData(), size_t(told.size()));
-        ::_exit(told.isEmpty() || written < 0 ? 0 : 1);
-    }
-    ::close(reasons[1]);
-    QByteArray told(4096, '\0');
-    const ssize_t length = ::read(reasons[0], told.data(), size_t(told.size()));
-    ::close(reasons[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0) << told.left(qMax<ssize_t>(0, length)).toStdString();
+            reasons += "make: " + made.error.toUtf8() + "\n";
+        return reasons;
+    }, failure);
+    ASSERT_TRUE(told) << failure.toStdString();
+    EXPECT_EQ(*told, QByteArray());
     EXPECT_EQ(readFile(path("drop/report.exp")), "the report");
     EXPECT_TRUE(QFileInfo(path("drop/new/deeper")).isDir());
 }

@@ -6,6 +6,7 @@
 #include "platform/OtherWriters.h"
 #include "platform/PrivateFiles.h"
 #include "support/AccessAcl.h"
+#include "support/AsAnotherUser.h"
 #include "support/FileModes.h"
 #include "support/FolderFlushes.h"
 #include "support/StrangersLinks.h"
@@ -163,29 +164,11 @@ QStringList judgedBy(uid_t operatorUid, const QStringList& folders)
     };
     if (::geteuid() == operatorUid)
         return QString::fromUtf8(judge()).split('\n', Qt::SkipEmptyParts);
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0)
-        return {"no pipe"};
-    const pid_t child = ::fork();
-    if (child == 0) {
-        // Only this thread runs here: the check, a write to the pipe and the exit, nothing of the suite's.
-        ::close(pipeEnds[0]);
-        if (::setgroups(0, nullptr) != 0 || ::setgid(operatorUid) != 0 || ::setuid(operatorUid) != 0)
-            ::_exit(3);
-        const QByteArray told = judge();
-        const ssize_t written = ::write(pipeEnds[1], told.constData(), size_t(told.size()));
-        ::_exit(written == told.size() ? 0 : 4);
-    }
-    ::close(pipeEnds[1]);
-    QByteArray told;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) > 0;)
-        told.append(buffer, got);
-    ::close(pipeEnds[0]);
-    int status = -1;
-    if (child < 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        return {QString("the child as user %1 failed (status %2)").arg(operatorUid).arg(status)};
-    return QString::fromUtf8(told).split('\n', Qt::SkipEmptyParts);
+    QString failure;
+    const std::optional<QByteArray> told = toldAsUser(operatorUid, judge, failure);
+    if (!told)
+        return {failure};
+    return QString::fromUtf8(*told).split('\n', Qt::SkipEmptyParts);
 }
 } // namespace
 

@@ -22,18 +22,24 @@ bool CMainFrame::askToStart(const QString& text, const QString& caption)
 {
     const quint64 lossesBefore = linkLosses;
     const qint32 modeBefore = eOperatoinMode;
+    const bool enabledBefore = engine.bInstrumentEnabled;
     if (services.messageBoxes->show(text, caption, MbButtons::YesNo, MbAnswer::No) != MbAnswer::Yes)
         return false;
     // The box ran the tick: the link may have been lost meanwhile (what ran is ended, and NOT CONNECTED
-    // or the lost-connection box told the operator), or the mode moved on. The Yes answered a question
-    // about what held before; it starts something only where that still holds: no loss counted, and
-    // the mode the command was picked in, or the ready or stopped mode that what ran ended in.
+    // or the lost-connection box told the operator), a critical error may have disabled the instrument,
+    // or the mode moved on. The Yes answered a question about what held before; it starts something
+    // only where that still holds: no loss counted, the instrument enabled or not as it was, and the
+    // mode the command was picked in, or the ready or stopped mode that what ran ended in.
     const bool modeHolds = eOperatoinMode == modeBefore || eOperatoinMode == omReady || eOperatoinMode == omStop;
-    if (linkLosses == lossesBefore && modeHolds)
+    const char* changed = linkLosses != lossesBefore                  ? "the link was lost"
+                          : engine.bInstrumentEnabled != enabledBefore ? (enabledBefore ? "the instrument was disabled"
+                                                                                        : "the instrument was enabled")
+                          : !modeHolds                                 ? "the mode changed"
+                                                                       : nullptr;
+    if (!changed)
         return true;
-    logLine(QString::asprintf("#main: Yes came after %s (mode=%d, when asked %d); nothing is started",
-                              linkLosses != lossesBefore ? "the link was lost" : "the mode changed", eOperatoinMode,
-                              modeBefore));
+    logLine(QString::asprintf("#main: Yes came after %s (mode=%d, when asked %d); nothing is started", changed,
+                              eOperatoinMode, modeBefore));
     return false;
 }
 

@@ -254,9 +254,11 @@ void CCommUSB::restAfterUnansweredTry(qint64 startMs)
 {
     const qint64 endMs = now();
     // What the write and the read held the thread for: a silent instrument costs the read's limit, one
-    // that takes no reports the kernel's USB time-out of the write as well. A clock set back during the
-    // try counts as no wait.
-    const qint64 waitedMs = std::max<qint64>(0, endMs - startMs);
+    // that takes no reports the kernel's USB time-out of the write as well. The span is read on the
+    // wall clock: a clock set back during the try counts as no wait, and one set forward (a time
+    // service's step) as no more than a try can hold, so that the step does not rest the link for
+    // twice its size, counted as connected all the while.
+    const qint64 waitedMs = std::clamp<qint64>(endMs - startMs, 0, LongestTryMs);
     // The next search a second after the one that opened the device for this try (the first try of a
     // silence had none: a second after it started), and no sooner than twice the try's wait after it
     // ended, so that the waits take at most a third of the time from one try to the next.

@@ -20,6 +20,9 @@ class CCommUSB {
 public:
     static constexpr qint32 DefaultVendorID = 0x1209;
     static constexpr qint32 InstrumentProductID = 0x1000;
+    // The most one try can hold the thread: the kernel gives up a write after its USB time-out of 5 s,
+    // and the read after it waits its limit; twice that leaves room for a busy machine.
+    static constexpr qint64 LongestTryMs = 2 * (5000 + 300);
 
     // Opens nothing and starts no timer; `scheduler` carries the two timers once the window exists, and
     // `clock` times the tries of an instrument that does not answer.

@@ -12,6 +12,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -29,6 +30,7 @@ struct Wire {
         qint64 waitedMs;
     };
     std::vector<Try> hungTries; // one per write to the hung instrument
+    qint64 clockStepMs = 0;     // the PC's clock set forward while the next hung write waits
 };
 Wire wire;
 
@@ -43,6 +45,7 @@ int wireWrite(hid_device* device, const unsigned char* data, size_t length)
     if (wire.hung) {
         wire.hungTries.push_back({wire.clock->utcMilliseconds(), 0});
         wait(UsbTimeoutMs);
+        wire.clock->jumpSeconds(std::exchange(wire.clockStepMs, 0) / 1000);
         return -1;
     }
     return wire.handles.at(device)->write(data, int(length));
@@ -178,4 +181,32 @@ TEST_F(HungInstrument, AWriteThatWaitsFiveSecondsHoldsTheThreadAThirdOfTheTimeAt
     EXPECT_LE(backAfter, 2 * (UsbTimeoutMs + 300) + InstrumentRig::PollPeriodMs + InstrumentRig::SliceMs);
     EXPECT_EQ(wire.hungTries.size(), tries + 1);
     EXPECT_EQ(rig.takeLines().filter("CCommUSB: the instrument answers again").size(), 1);
+}
+
+// A time service sets the PC's clock forward an hour while a write to the hung instrument waits: the
+// try seems to have held the thread for an hour. The link rests no longer than after the longest try
+// the kernel lets a write and a read hold, so the instrument, answering again, is back within that,
+// and is not counted as connected for two hours without an exchange.
+TEST_F(HungInstrument, AClockSetForwardDuringATryRestsTheLinkNoLongerThanTheLongestTry)
+{
+    ASSERT_TRUE(rig.connect());
+    rig.advance(2000);
+    wire.hung = true;
+    wire.clockStepMs = 3600 * 1000;
+    ASSERT_TRUE(rig.advanceUntil([&] { return !wire.hungTries.empty(); }, 5000));
+    ASSERT_EQ(wire.clockStepMs, 0);
+    wire.hung = false;
+    const qint64 answersAt = now();
+    // One unanswered exchange leaves the link counted as up until the next try: that try is the one
+    // that finds the instrument answering.
+    QStringList lines;
+    ASSERT_TRUE(rig.advanceUntil(
+        [&] {
+            lines += rig.takeLines();
+            return !lines.filter("CCommUSB: the instrument answers again").isEmpty();
+        },
+        5 * 60 * 1000));
+    EXPECT_LE(now() - answersAt, 2 * CCommUSB::LongestTryMs + InstrumentRig::PollPeriodMs + InstrumentRig::SliceMs);
+    EXPECT_EQ(wire.hungTries.size(), 1u);
+    EXPECT_TRUE(rig.model.checkConnection());
 }

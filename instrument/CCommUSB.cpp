@@ -50,7 +50,7 @@ bool CCommUSB::EnsureConnected()
     // that finds the link down (the exchanges, the tick's link check, the schematic's refresh twice a
     // second), and each opening would cost the next exchange its whole wait. The listing costs no
     // wait: one that is no longer listed is searched for at once, as an unplugged instrument is.
-    if (resting() && listed())
+    if (resting() && !listedInstruments().empty())
         return false;
     // While the link is down the poll keeps queueing; a long queue is stale by the time the device
     // is back.
@@ -67,10 +67,12 @@ bool CCommUSB::matches(const HidDeviceInfo& device) const
     return device.vendorId == quint32(VendorID) && device.productId == quint32(ProductID);
 }
 
-bool CCommUSB::listed() const
+std::vector<HidDeviceInfo> CCommUSB::listedInstruments() const
 {
-    const std::vector<HidDeviceInfo> devices = hid ? hid->enumerate() : std::vector<HidDeviceInfo> {};
-    return std::any_of(devices.begin(), devices.end(), [this](const HidDeviceInfo& d) { return matches(d); });
+    std::vector<HidDeviceInfo> devices = hid ? hid->enumerate() : std::vector<HidDeviceInfo> {};
+    // The ids come with the listing, so a foreign device is never opened.
+    std::erase_if(devices, [this](const HidDeviceInfo& d) { return !matches(d); });
+    return devices;
 }
 
 bool CCommUSB::FindTheHID()
@@ -82,11 +84,7 @@ bool CCommUSB::FindTheHID()
     MyDeviceDetected = false;
     searchedAtMs = now();
 
-    const std::vector<HidDeviceInfo> devices = hid ? hid->enumerate() : std::vector<HidDeviceInfo> {};
-    for (const HidDeviceInfo& device : devices) {
-        // The ids come with the listing, so a foreign device is never opened.
-        if (!matches(device))
-            continue;
+    for (const HidDeviceInfo& device : listedInstruments()) {
         std::unique_ptr<HidDevice> opened = hid->open(device.path);
         // A node this user may not open (no udev rule, another seat's session) is no instrument to
         // talk to: counting it as found would have the link check answer true while nothing is

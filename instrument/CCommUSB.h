@@ -109,8 +109,8 @@ private:
     static constexpr qint64 TrySpacingMs = 1000;
 
     bool matches(const HidDeviceInfo& device) const;
-    // The instrument is among the HID devices present (nothing is opened).
-    bool listed() const;
+    // The HID devices present with the instrument's ids (nothing is opened).
+    std::vector<HidDeviceInfo> listedInstruments() const;
     // Logs why the instrument at `path` cannot be opened, once per path and reason.
     void reportUnopenable(const QString& path, const QString& error);
     void RegisterForDeviceNotifications();

@@ -81,6 +81,14 @@ QByteArray nameBeside(const QByteArray& name, const char* marker)
     return name.left(NAME_MAX - markerText.size() - suffixLength) + markerText.toByteArray() + randomSuffix();
 }
 
+// Moves `entry` in `folder` to a name of the second form beside `name` (`<name>.vexa-old-XXXXXX`), which
+// no clean-up takes, replacing nothing; the name it has afterwards.
+QByteArray moveToKeptName(FileWriter& writer, int folder, const QByteArray& name, const QByteArray& entry)
+{
+    const QByteArray kept = nameBeside(name, keptMarker);
+    return writer.renameReplacingNothing(folder, entry, kept) == 0 ? kept : entry;
+}
+
 // The walk of a path as the kernel would make it, one name at a time from a descriptor of the folder
 // reached so far, so that nothing can be swapped in between the look and the step. Every name is
 // opened as itself (O_PATH | O_NOFOLLOW): a link is read, its owner checked, and its text walked in its
@@ -380,9 +388,8 @@ GuardedSaveFile::Leftovers GuardedSaveFile::clearLeftoversOf(const Folder& folde
                 leftovers.found << Leftover {temporary, QByteArray()};
             continue;
         }
-        const QByteArray kept = nameBeside(name, keptMarker);
-        const bool moved = fileWriterOr(writer).renameReplacingNothing(folder.descriptor, temporary, kept) == 0;
-        leftovers.found << Leftover {temporary, moved ? kept : temporary};
+        leftovers.found << Leftover {temporary,
+                                     moveToKeptName(fileWriterOr(writer), folder.descriptor, name, temporary)};
     }
     return leftovers;
 }
@@ -664,8 +671,7 @@ QByteArray GuardedSaveFile::keepAside(const QByteArray& entry)
     // of the second form, which the clean-up never removes.
     if (entry.isEmpty() || !isTemporaryOf(entry, name) || !standsAt(entry))
         return entry;
-    const QByteArray kept = nameBeside(name, keptMarker);
-    return writer.renameReplacingNothing(folder, entry, kept) == 0 ? kept : entry;
+    return moveToKeptName(writer, folder, name, entry);
 }
 
 QString GuardedSaveFile::nowAt(const QString& lead, const QByteArray& entry) const
